@@ -1,5 +1,6 @@
 // travenor-demo: the real program with port 3 wired to a simulated instrument.
 #include <QApplication>
+#include <QTimer>
 #include <memory>
 
 #include "shell/Application.h"
@@ -24,5 +25,8 @@ int main(int argc, char* argv[]) {
     options.programFolder = travenor::programFolder();
     travenor::Application app(std::move(port), std::move(options));
     app.start();
+    // A file the program was started with opens once the window is up.
+    if (const std::string file = travenor::fileToOpen(); !file.empty())
+        QTimer::singleShot(0, &app, [&app, file] { app.openFile(file); });
     return QApplication::exec();
 }

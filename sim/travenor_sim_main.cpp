@@ -1,8 +1,13 @@
 // travenor-sim: a simulated ratio test set on a pseudo-terminal.
+#include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 
+#include "platform/SafeFile.h"
 #include "sim/PtyServer.h"
 #include "sim/SimOptions.h"
 
@@ -34,10 +39,16 @@ int main(int argc, char* argv[]) {
     if (options->logPath == "-") {
         log = stderr;
     } else if (!options->logPath.empty()) {
-        log = std::fopen(options->logPath.c_str(), "w");
+        // Under the rules of every file the programs write: no pipe to hang
+        // on, no device, no link of another user's.
+        travenor::FileOutcome opened;
+        const int fd = travenor::openLogFile(options->logPath, opened);
+        if (fd >= 0) log = ::fdopen(fd, "w");
         if (log == nullptr) {
-            std::fprintf(stderr, "travenor-sim: cannot write log %s\n", options->logPath.c_str());
-            return 2;
+            std::fprintf(stderr, "travenor-sim: cannot write log %s: %s\n",
+                         options->logPath.c_str(), opened.reason.c_str());
+            if (fd >= 0) ::close(fd);
+            return 1;
         }
     }
 
@@ -58,6 +69,12 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "travenor-sim: %s\n", e.what());
         return 1;
     }
-    if (log != nullptr && log != stderr) std::fclose(log);
+    // A log that lost lines (a full disk) is no log to trust.
+    if (log != nullptr && log != stderr &&
+        (std::ferror(log) != 0 || std::fclose(log) != 0)) {
+        std::fprintf(stderr, "travenor-sim: cannot write log %s: %s\n", options->logPath.c_str(),
+                     std::strerror(errno != 0 ? errno : EIO));
+        return 1;
+    }
     return 0;
 }

@@ -23,9 +23,14 @@ std::vector<FileFilter> filterEntries(std::string_view filter) {
 std::string withSaveExtension(const std::string& path, const std::string& suffix) {
     const std::size_t slash = path.find_last_of("/\\");
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    std::string end = name.size() >= 4 ? name.substr(name.size() - 4) : std::string();
-    for (char& c : end) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (end == ".txt" || end == ".doc" || suffix.empty() || name.empty()) return path;
+    const auto endsIn = [&name](const std::string& extension) {
+        if (name.size() < extension.size() + 1) return false;
+        std::string end = name.substr(name.size() - extension.size() - 1);
+        for (char& c : end) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return end == "." + extension;
+    };
+    if (endsIn("txt") || endsIn("doc") || endsIn(suffix) || suffix.empty() || name.empty())
+        return path;
     return path + "." + suffix;
 }
 

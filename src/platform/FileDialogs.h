@@ -21,8 +21,8 @@ struct FileFilter {
 // name without a pattern after it is dropped.
 std::vector<FileFilter> filterEntries(std::string_view filter);
 
-// The name Save writes: the chosen one when it ends in ".txt" or ".doc"
-// (any case), else the chosen one with ".suffix" added: a name with dots
+// The name Save writes: the chosen one when it ends in ".txt", ".doc" or the
+// suffix (any case), else the chosen one with ".suffix" added: a name with dots
 // of its own ("TALVIKS09.12.26") keeps them and still gets its extension.
 std::string withSaveExtension(const std::string& path, const std::string& suffix);
 

@@ -40,6 +40,11 @@ class FileSystem {
     // Writes the bytes as they are.
     virtual FileOutcome saveBytes(const std::string& path, const std::string& bytes) = 0;
     virtual FileOutcome loadText(const std::string& path, LoadedText& file) = 0;
+
+    // Whether two paths name the same file, there or not yet: the same name
+    // in the same folder, links followed (a name differing only in case is
+    // the same on Windows).
+    virtual bool samePlace(const std::string& a, const std::string& b) { return a == b; }
 };
 
 }  // namespace travenor

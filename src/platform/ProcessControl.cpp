@@ -10,17 +10,21 @@
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
+#include <shellapi.h>
 
 #include <QDir>
 #include <QFileInfo>
 #include <iterator>
 #else
 #include <poll.h>
+#include <sys/resource.h>
+#include <sys/select.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QSocketNotifier>
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <system_error>
@@ -53,6 +57,20 @@ BOOL WINAPI consoleEvent(DWORD event) {
 }  // namespace
 
 void ignoreWriteSignals() {}
+
+QStringList commandLineArguments(int, char*[]) {
+    int count = 0;
+    wchar_t** words = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+    QStringList arguments;
+    for (int i = 0; words != nullptr && i < count; ++i)
+        arguments << QString::fromWCharArray(words[i]);
+    ::LocalFree(words);
+    return arguments;
+}
+
+long widenOpenFileLimit() {
+    return 0;
+}
 
 void onTerminationRequest(std::function<void()> requested) {
     terminationHandler = std::move(requested);
@@ -94,9 +112,29 @@ void noteSignal(int) {
 }
 }  // namespace
 
+QStringList commandLineArguments(int argc, char* argv[]) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
 void ignoreWriteSignals() {
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);
+}
+
+long widenOpenFileLimit() {
+    rlimit files{};
+    if (::getrlimit(RLIMIT_NOFILE, &files) != 0) return 0;
+    // Only as far as select() could still watch a descriptor, for whatever
+    // library still uses it.
+    const rlim_t wanted = std::min<rlim_t>(files.rlim_max, FD_SETSIZE);
+    if (files.rlim_cur < wanted) {
+        files.rlim_cur = wanted;
+        ::setrlimit(RLIMIT_NOFILE, &files);
+        ::getrlimit(RLIMIT_NOFILE, &files);
+    }
+    return files.rlim_cur == RLIM_INFINITY ? 0 : static_cast<long>(files.rlim_cur);
 }
 
 void onTerminationRequest(std::function<void()> requested) {

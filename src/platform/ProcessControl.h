@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStringList>
 #include <functional>
 #include <string>
 
@@ -10,6 +11,14 @@ namespace travenor {
 // A standard output whose reader has gone (a closed pipe) or a file size
 // limit must not end the program: writes fail with a reason instead.
 void ignoreWriteSignals();
+
+// The program's arguments as the user gave them: on Windows as the system
+// keeps them, in UTF-16, since the code page of argv may not hold a name.
+QStringList commandLineArguments(int argc, char* argv[]);
+
+// Raises the number of files the program may hold open to the most the
+// system allows it, and gives that number (0 where there is no such limit).
+long widenOpenFileLimit();
 
 // Calls `requested` on the event loop when the user or the system asks the
 // program to end: SIGTERM, SIGINT or SIGHUP here, Ctrl-C, Ctrl-Break or the

@@ -28,9 +28,14 @@ QString suffixOf(const QString& qtFilterText) {
 }  // namespace
 
 std::unique_ptr<QFileDialog> makeFileDialog(QWidget* parent, bool save, const std::string& fileName,
-                                            const std::string& filter) {
+                                            const std::string& filter, bool qtOwn) {
     auto dialog = std::make_unique<QFileDialog>(parent);
+#ifdef Q_OS_WIN
+    dialog->setOption(QFileDialog::DontUseNativeDialog, qtOwn);
+#else
+    (void)qtOwn;
     dialog->setOption(QFileDialog::DontUseNativeDialog);
+#endif
     dialog->setOption(QFileDialog::HideNameFilterDetails);
     dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);

@@ -26,7 +26,9 @@ class QtFileDialogs : public FileDialogs {
 
 // The dialog as it is shown, not yet run. The shown names of the filter stay
 // as given; a pattern "*.*" lists every file, names without a dot included.
+// On Windows it is the system's own dialog, with the places and columns a
+// user knows there, unless `qtOwn` asks for Qt's (which tests can drive).
 std::unique_ptr<QFileDialog> makeFileDialog(QWidget* parent, bool save, const std::string& fileName,
-                                            const std::string& filter);
+                                            const std::string& filter, bool qtOwn = false);
 
 }  // namespace travenor

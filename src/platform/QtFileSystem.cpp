@@ -1,6 +1,8 @@
 #include "platform/QtFileSystem.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -137,6 +139,32 @@ FileOutcome QtFileSystem::loadText(const std::string& path, LoadedText& file) {
     file.text = fromSystemBytes(bytes);
     file.bytes = std::move(bytes);
     return {};
+}
+
+namespace {
+
+// Where a path leads: a file that is there, links followed to the end; else
+// the name in its folder, the folder's links followed (and those of a link
+// that leads to no file yet).
+QString placeOf(const std::string& path) {
+    QFileInfo info(QString::fromStdString(path));
+    for (int links = 0; links < 40 && info.isSymLink() && !info.exists(); ++links)
+        info = QFileInfo(info.symLinkTarget());
+    const QString there = info.canonicalFilePath();
+    if (!there.isEmpty()) return there;
+    const QString folder = info.absoluteDir().canonicalPath();
+    return (folder.isEmpty() ? info.absolutePath() : folder) + QLatin1Char('/') + info.fileName();
+}
+
+}  // namespace
+
+bool QtFileSystem::samePlace(const std::string& a, const std::string& b) {
+#ifdef Q_OS_WIN
+    constexpr Qt::CaseSensitivity names = Qt::CaseInsensitive;
+#else
+    constexpr Qt::CaseSensitivity names = Qt::CaseSensitive;
+#endif
+    return QString::compare(placeOf(a), placeOf(b), names) == 0;
 }
 
 }  // namespace travenor

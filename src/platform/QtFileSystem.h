@@ -11,6 +11,7 @@ class QtFileSystem : public FileSystem {
     FileOutcome saveText(const std::string& path, const std::string& text) override;
     FileOutcome saveBytes(const std::string& path, const std::string& bytes) override;
     FileOutcome loadText(const std::string& path, LoadedText& file) override;
+    bool samePlace(const std::string& a, const std::string& b) override;
 };
 
 // Text as the system's 8-bit encoding writes it, and back. Bytes that are not

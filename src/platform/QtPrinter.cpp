@@ -1,12 +1,18 @@
 #include "platform/QtPrinter.h"
 
 #include <QBuffer>
+#include <QDialogButtonBox>
 #include <QFontMetrics>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QStandardPaths>
 
+#include "platform/QtFileDialogs.h"
 #include "platform/SafeFile.h"
 
 namespace travenor {
@@ -16,13 +22,53 @@ QtPrinter::QtPrinter(QWidget* parent, QFont font)
 
 QtPrinter::~QtPrinter() = default;
 
+namespace {
+
+constexpr int PDF_CHOSEN = 2;  // the printer dialog's result for "PDF File..."
+
+}  // namespace
+
 bool QtPrinter::choosePrinter() {
+    if (QPrinterInfo::availablePrinterNames().isEmpty()) {
+        const auto answer = QMessageBox::question(
+            parent, QStringLiteral("Print"),
+            QStringLiteral("No printer is installed on this computer.\n"
+                           "Save the pages as a PDF file instead?"),
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+        return answer == QMessageBox::Yes && choosePdfFile();
+    }
     QPrintDialog dialog(printer.get(), parent);
     // The whole buffer is printed: no page range, selection or current page.
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
-    return dialog.exec() == QDialog::Accepted;
+    // A PDF file is the program's own to write, under the rules of every
+    // file it writes: the dialog's own print to file opens the file it is
+    // given to try it, and a pipe there would hold the window for good.
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+    if (auto* buttons = dialog.findChild<QDialogButtonBox*>()) {
+        QPushButton* pdf = buttons->addButton(QStringLiteral("PDF &File..."),
+                                              QDialogButtonBox::ActionRole);
+        pdf->setObjectName(QStringLiteral("pdfFile"));
+        QObject::connect(pdf, &QPushButton::clicked, &dialog, [&dialog] { dialog.done(PDF_CHOSEN); });
+    }
+    printer->setOutputFormat(QPrinter::NativeFormat);
+    const int result = dialog.exec();
+    if (result == PDF_CHOSEN) return choosePdfFile();
+    return result == QDialog::Accepted;
+}
+
+bool QtPrinter::choosePdfFile() {
+    QtFileDialogs dialogs(parent);
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const auto path = dialogs.showSave(
+        (pdfPath.isEmpty() ? documents + QStringLiteral("/records.pdf") : pdfPath).toStdString(),
+        "PDF Files (*.pdf)|*.pdf");
+    if (!path) return false;
+    pdfPath = QString::fromStdString(*path);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(pdfPath);
+    return true;
 }
 
 std::string QtPrinter::printText(const std::string& text) {

@@ -12,7 +12,9 @@ class QWidget;
 
 namespace travenor {
 
-// Qt's print dialog and a print job through Qt Print Support.
+// Qt's print dialog and a print job through Qt Print Support. The pages may
+// go to a PDF file instead, chosen in a Save dialog: where no printer is
+// installed that is offered at once, else by a button of the print dialog.
 class QtPrinter : public Printer {
   public:
     QtPrinter(QWidget* parent, QFont font);
@@ -22,9 +24,13 @@ class QtPrinter : public Printer {
     std::string printText(const std::string& text) override;
 
   private:
+    // Asks where the PDF file goes; false when the user cancelled.
+    bool choosePdfFile();
+
     QWidget* parent;
     QFont font;
     std::unique_ptr<QPrinter> printer;
+    QString pdfPath;  // the last PDF file chosen, proposed again
 };
 
 // Puts the lines of text on the printer's pages, top to bottom, one line of

@@ -1,13 +1,17 @@
 #include "platform/QtSerialPort.h"
 
+#include <QFileInfo>
 #include <QMetaObject>
+#include <QSerialPortInfo>
 
 #ifndef _WIN32
+#include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #endif
 #ifdef __linux__
 #include <linux/serial.h>
@@ -37,9 +41,26 @@ bool askLowLatency(int fd) {
 
 }  // namespace
 
+#ifndef _WIN32
+// Whether this process may open one more file. Qt's serial port takes a
+// lock file before the device, and when no descriptor is left for it, it
+// says "permission", which would read as a port another program holds.
+bool descriptorsExhausted() {
+    const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::close(fd);
+        return false;
+    }
+    return errno == EMFILE || errno == ENFILE;
+}
+#endif
+
 std::string refusalNotice(int number, const std::string& device) {
     const std::string port = "Port " + std::to_string(number) + " (" + device + ")";
 #ifndef _WIN32
+    if (descriptorsExhausted())
+        return port + " cannot be opened: " + std::strerror(EMFILE) +
+               ". Close other files or programs, or raise the limit (ulimit -n).";
     if (::access(device.c_str(), R_OK | W_OK) != 0 && errno == EACCES) {
         struct stat info {};
         const struct group* owner = nullptr;
@@ -161,6 +182,18 @@ void QtSerialPort::setReceiveHandler(std::function<void()> receive) {
 
 std::string QtSerialPort::deviceName(int number) const {
     return directory->deviceFor(number);
+}
+
+bool QtSerialPort::devicePresent(int number) const {
+    const QString device = QString::fromStdString(directory->deviceFor(number));
+    if (device.isEmpty()) return false;
+#ifdef _WIN32
+    for (const QSerialPortInfo& port : QSerialPortInfo::availablePorts())
+        if (port.portName().compare(device, Qt::CaseInsensitive) == 0) return true;
+    return false;
+#else
+    return QFileInfo::exists(device);
+#endif
 }
 
 std::string QtSerialPort::refusalOf(int number) const {

@@ -25,6 +25,7 @@ class QtSerialPort : public QObject, public SerialPort {
     void setReceiveThreshold(std::size_t threshold) override;
     void setReceiveHandler(std::function<void()> handler) override;
     std::string deviceName(int number) const override;
+    bool devicePresent(int number) const override;
     std::string refusalOf(int number) const override;
     void setRefusalHandler(std::function<void(int, const std::string&)> told) override;
 

@@ -9,8 +9,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
+#include <vector>
 #include <chrono>
 #include <cstring>
 #endif
@@ -112,7 +115,64 @@ struct Target {
     struct stat info {};
 };
 
-FileOutcome resolveTarget(const std::string& path, Target& target) {
+// A link planted by somebody else must not steer our write: only the user's
+// own links and the administrator's are followed.
+bool foreignLink(const struct stat& info) {
+    return S_ISLNK(info.st_mode) && info.st_uid != ::geteuid() && info.st_uid != 0;
+}
+
+std::string readLink(const std::string& at, FileOutcome& outcome) {
+    std::string to(4096, '\0');
+    const ssize_t length = ::readlink(at.c_str(), to.data(), to.size());
+    if (length < 0 || static_cast<std::size_t>(length) >= to.size() || length == 0) {
+        outcome = {false, systemReason(length < 0 ? errno : ENAMETOOLONG)};
+        return {};
+    }
+    to.resize(static_cast<std::size_t>(length));
+    return to;
+}
+
+// Walks the folders that lead to `folder` one by one, as the kernel will, and
+// refuses where one of them is another user's link: a folder link planted in
+// a shared place would otherwise carry the write into a folder of the
+// planter's choosing.
+FileOutcome checkFolderLinks(const std::string& folder) {
+    std::vector<std::string> pending;  // the names still to walk, the next last
+    const auto push = [&pending](const std::string& path) {
+        std::vector<std::string> names;
+        for (std::size_t from = 0; from <= path.size();) {
+            const std::size_t to = std::min(path.find('/', from), path.size());
+            if (to > from) names.push_back(path.substr(from, to - from));
+            from = to + 1;
+        }
+        pending.insert(pending.end(), names.rbegin(), names.rend());
+    };
+    std::string at = folder.front() == '/' ? "" : ".";
+    push(folder);
+    for (int links = 0; !pending.empty();) {
+        const std::string name = pending.back();
+        pending.pop_back();
+        if (name == ".") continue;
+        const std::string next = at + "/" + name;
+        struct stat info {};
+        if (::lstat(next.c_str(), &info) != 0) return {};  // the write says what is missing
+        if (!S_ISLNK(info.st_mode)) {
+            at = next;
+            continue;
+        }
+        if (foreignLink(info))
+            return {false, next + " is a link that belongs to another user; it is not followed."};
+        if (++links > 40) return {false, systemReason(ELOOP)};
+        FileOutcome outcome;
+        const std::string to = readLink(next, outcome);
+        if (!outcome.ok) return outcome;
+        if (to.front() == '/') at.clear();
+        push(to);
+    }
+    return {};
+}
+
+FileOutcome resolveLinks(const std::string& path, Target& target) {
     std::string at = path;
     for (int hops = 0; hops <= 40; ++hops) {
         struct stat info {};
@@ -123,15 +183,11 @@ FileOutcome resolveTarget(const std::string& path, Target& target) {
             return {};
         }
         if (S_ISLNK(info.st_mode)) {
-            // A link planted by somebody else must not steer our write.
-            if (info.st_uid != ::geteuid() && info.st_uid != 0)
+            if (foreignLink(info))
                 return {false, "It is a link that belongs to another user; it is not followed."};
-            std::string to(4096, '\0');
-            const ssize_t length = ::readlink(at.c_str(), to.data(), to.size());
-            if (length < 0) return {false, systemReason(errno)};
-            if (static_cast<std::size_t>(length) >= to.size())
-                return {false, systemReason(ENAMETOOLONG)};
-            to.resize(static_cast<std::size_t>(length));
+            FileOutcome outcome;
+            const std::string to = readLink(at, outcome);
+            if (!outcome.ok) return outcome;
             at = to.front() == '/' ? to : folderOf(at) + "/" + to;
             continue;
         }
@@ -144,6 +200,12 @@ FileOutcome resolveTarget(const std::string& path, Target& target) {
     return {false, systemReason(ELOOP)};
 }
 
+FileOutcome resolveTarget(const std::string& path, Target& target) {
+    if (path.empty()) return {false, systemReason(ENOENT)};
+    if (const FileOutcome resolved = resolveLinks(path, target); !resolved.ok) return resolved;
+    return checkFolderLinks(folderOf(target.path));
+}
+
 // A new file beside `path` that nobody else can have made: O_EXCL fails on
 // anything already there, a link included.
 int makeTemporary(const std::string& path, std::string& name) {
@@ -153,8 +215,23 @@ int makeTemporary(const std::string& path, std::string& name) {
     const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
     for (int attempt = 0; attempt < 100; ++attempt) {
         const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-        name = folder + "." + base + "." + std::to_string(::getpid()) + "-" +
-               std::to_string(serial++) + "-" + std::to_string(stamp % 1000000) + ".part";
+        const std::string suffix = "." + std::to_string(::getpid()) + "-" +
+                                   std::to_string(serial++) + "-" +
+                                   std::to_string(stamp % 1000000) + ".part";
+        // The name keeps within the longest a folder takes, however long
+        // the file's own: its start is enough to tell whose it is.
+        std::string start = base;
+        if (1 + start.size() + suffix.size() > NAME_MAX) {
+            start.resize(NAME_MAX - 1 - suffix.size());
+            // No letter cut in half: a cut inside one drops all of it.
+            const auto continues = [&start] {
+                return (static_cast<unsigned char>(start.back()) & 0xC0) == 0x80;
+            };
+            while (!start.empty() && continues()) start.pop_back();
+            if (!start.empty() && static_cast<unsigned char>(start.back()) >= 0xC0)
+                start.pop_back();
+        }
+        name = folder + "." + start + suffix;
         const int fd =
             ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST) return fd;
@@ -263,6 +340,28 @@ FileOutcome replaceFile(const std::string& path, const std::string& bytes) {
         ::close(folder);
     }
     return outcome;
+}
+
+int openLogFile(const std::string& path, FileOutcome& outcome) {
+    Target target;
+    outcome = resolveTarget(path, target);
+    if (!outcome.ok) return -1;
+    const int fd = ::open(target.path.c_str(),
+                          O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY |
+                              O_CLOEXEC,
+                          0666);
+    if (fd < 0) {
+        outcome = {false, systemReason(errno)};
+        return -1;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        outcome = {false, kindRefusal(info.st_mode)};
+        ::close(fd);
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
 }
 
 #endif

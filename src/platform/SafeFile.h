@@ -33,4 +33,11 @@ FileOutcome checkReplaceable(const std::string& path);
 // reason ("No space left on device").
 FileOutcome replaceFile(const std::string& path, const std::string& bytes);
 
+#ifndef _WIN32
+// Opens `path` to be written as it goes (a log), under replaceFile's rules
+// for what may be at the end of the path; what was there is emptied. The
+// descriptor, or -1 with the reason in `outcome`. Never blocks on a pipe.
+int openLogFile(const std::string& path, FileOutcome& outcome);
+#endif
+
 }  // namespace travenor

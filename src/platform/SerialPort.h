@@ -43,6 +43,9 @@ class SerialPort {
 
     // What port `number` stands for on this machine ("" when nothing).
     virtual std::string deviceName(int number) const = 0;
+    // Whether that device is there now (an adapter plugged in, a COM port
+    // Windows knows); a name alone says nothing of it on Windows.
+    virtual bool devicePresent(int number) const { return !deviceName(number).empty(); }
 
     // Why the device behind port `number` would not open, in words for the
     // user ("" when it opened or was not tried).

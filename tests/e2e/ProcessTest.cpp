@@ -2,10 +2,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTemporaryDir>
 #include <csignal>
 
+#include "link/DecodedReply.h"
+#include "records/RecordStore.h"
+#include "records/RecordTable.h"
+#include "sim/InstrumentModel.h"
 #include "support/Wait.h"
 
 namespace travenor {
@@ -115,6 +121,43 @@ TEST(Process, EveryProgramAnswersItsCommandLine) {
             EXPECT_TRUE(err.contains(QString::fromLatin1(c.err)))
                 << p.name << " " << c.argument << ": " << err.toStdString();
         }
+    }
+
+    // A record file named on the command line ("Open with") is opened; a
+    // second is a usage error.
+    QTemporaryDir folder;
+    const QString table = folder.filePath(QStringLiteral("Prüfung 測試.txt"));
+    {
+        RecordStore store;
+        store.markAllEmpty();
+        const auto records = sim::InstrumentModel::generateRecords(5, 1);
+        for (int n = 1; n <= 5; ++n)
+            store.store(n, DecodedReply::from(records[static_cast<std::size_t>(n - 1)]).record());
+        QFile file(table);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(RecordTable::tableText(store, 1, 3500).c_str());
+    }
+    QProcessEnvironment logged = headless;
+    logged.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("travenor.files.info=true"));
+    for (const char* program : {TRAVENOR_PATH, TRAVENOR_DEMO_PATH}) {
+        QProcess run;
+        run.setProcessEnvironment(logged);
+        run.start(QString::fromLatin1(program), {table});
+        QString err;
+        EXPECT_TRUE(test::waitFor(
+            [&] {
+                err += QString::fromLocal8Bit(run.readAllStandardError());
+                return err.contains(QStringLiteral("opened ") + table + " with 5 records");
+            },
+            10000))
+            << program << ": " << err.toStdString();
+        run.terminate();
+        ASSERT_TRUE(run.waitForFinished(10000));
+        QProcess two;
+        two.setProcessEnvironment(headless);
+        two.start(QString::fromLatin1(program), {table, table});
+        ASSERT_TRUE(two.waitForFinished(10000));
+        EXPECT_EQ(two.exitCode(), 2) << program;
     }
 
     // The window programs without any display: one line, exit 1, no abort.

@@ -91,8 +91,9 @@ SimRun simExits(const QStringList& args) {
     return run;
 }
 
-// The simulator reads only a regular record file of a sensible size, and
-// makes its link only where nothing is, or its own old link was.
+// The simulator reads only a regular record file of a sensible size, writes
+// its log only where a file may be, and makes its link only where nothing
+// is, or its own old link was.
 TEST(Simulator, TouchesOnlyItsOwnLinkAndReadsOnlyARecordFile) {
     test::TargetFolder place;
     for (const test::Target& target : place.targets) {
@@ -108,7 +109,16 @@ TEST(Simulator, TouchesOnlyItsOwnLinkAndReadsOnlyARecordFile) {
                 << read.err;
             EXPECT_NE(read.err.find(target.readRefusal), std::string::npos) << read.err;
         }
-        if (target.kind != "nothing") {
+        if (target.writeRefusal != nullptr) {
+            const SimRun logged = simExits({"--log", path});
+            EXPECT_TRUE(logged.finished) << target.kind;
+            EXPECT_EQ(logged.exitCode, 1) << target.kind;
+            EXPECT_EQ(logged.err.rfind("travenor-sim: cannot write log " + target.path + ": ", 0),
+                      0u)
+                << logged.err;
+            EXPECT_NE(logged.err.find(target.writeRefusal), std::string::npos) << logged.err;
+        }
+        if (QFileInfo(path).isSymLink() || QFileInfo::exists(path)) {
             const SimRun linked = simExits({"--link", path});
             EXPECT_TRUE(linked.finished) << target.kind;
             EXPECT_EQ(linked.exitCode, 1) << target.kind;
@@ -167,8 +177,8 @@ struct ProgramTest : ::testing::Test {
         app = std::make_unique<Application>(portTo(device), std::move(options));
         app->start();
     }
-    std::string t(const char* name) { return app->window().text(name); }
-    bool linked() { return t("Text3") == "Connected" && t("Combo1") == "5"; }
+    std::string t(Control id) { return app->window().text(id); }
+    bool linked() { return t(Control::Connection) == "Connected" && t(Control::PortBox) == "5"; }
 
     // Records 1 to count hold what the simulator generates from `seed`.
     void expectStoredAsGenerated(int count, std::uint32_t seed) {
@@ -186,8 +196,8 @@ TEST_F(ProgramTest, FindsTheInstrumentShowsLiveValuesAndDownloads500Records) {
     ASSERT_TRUE(sim.started);
     startProgram(sim.path());
     ASSERT_TRUE(waitFor([&] { return linked(); }, 5000));
-    ASSERT_TRUE(waitFor([&] { return t("Label14") == "Set:600/5A"; }, 3000));
-    EXPECT_NE(t("Label2"), "- - - -");
+    ASSERT_TRUE(waitFor([&] { return t(Control::SetRatio) == "Set:600/5A"; }, 3000));
+    EXPECT_NE(t(Control::SecondaryR), "- - - -");
 
     QElapsedTimer clock;
     clock.start();
@@ -196,8 +206,8 @@ TEST_F(ProgramTest, FindsTheInstrumentShowsLiveValuesAndDownloads500Records) {
     std::printf("500 records in %.2f s\n", clock.elapsed() / 1000.0);
 
     expectStoredAsGenerated(500, 11);
-    EXPECT_NE(t("RichTextBox1").find("NO.0500"), std::string::npos);
-    EXPECT_FALSE(app->window().isVisible("ProgressBar1"));
+    EXPECT_NE(t(Control::Table).find("NO.0500"), std::string::npos);
+    EXPECT_FALSE(app->window().isVisible(Control::Progress));
 }
 
 TEST_F(ProgramTest, ADownloadWhoseCountReplyIsLostReadsEveryRecord) {
@@ -222,15 +232,15 @@ TEST_F(ProgramTest, DownloadedRecordsSurviveSaveClearAndOpen) {
     app->runCommand(Command::Read);
     ASSERT_TRUE(waitFor([&] { return !app->download().isDownloading(); }, 30000));
     expectStoredAsGenerated(200, 5);
-    const std::string table = t("RichTextBox1");
+    const std::string table = t(Control::Table);
     ASSERT_NE(table.find("NO.0200"), std::string::npos);
 
     dialogs->answer = folder.filePath(QStringLiteral("records.txt")).toStdString();
     app->runCommand(Command::Save);
     app->runCommand(Command::Clear);
-    ASSERT_EQ(t("RichTextBox1").find("NO.0001"), std::string::npos);
+    ASSERT_EQ(t(Control::Table).find("NO.0001"), std::string::npos);
     app->runCommand(Command::Open);
-    EXPECT_EQ(t("RichTextBox1"), table + "\r\n");
+    EXPECT_EQ(t(Control::Table), table + "\r\n");
 }
 
 TEST_F(ProgramTest, LosesTheLinkWhenTheInstrumentFallsSilentAndFindsItAgain) {
@@ -238,8 +248,8 @@ TEST_F(ProgramTest, LosesTheLinkWhenTheInstrumentFallsSilentAndFindsItAgain) {
     ASSERT_TRUE(sim.started);
     startProgram(sim.path());
     ASSERT_TRUE(waitFor([&] { return linked(); }, 5000));
-    ASSERT_TRUE(waitFor([&] { return t("Text3") == "Unconnect"; }, 6000));
-    EXPECT_EQ(t("Label8"), "- - - -");
+    ASSERT_TRUE(waitFor([&] { return t(Control::Connection) == "Unconnect"; }, 6000));
+    EXPECT_EQ(t(Control::PrimaryR), "- - - -");
     ASSERT_TRUE(waitFor([&] { return linked(); }, 8000));
 }
 
@@ -248,7 +258,7 @@ TEST_F(ProgramTest, HangUpClosesThePortWithoutSpinningAndTheLinkComesBack) {
     ASSERT_TRUE(sim.started);
     startProgram(sim.path());
     ASSERT_TRUE(waitFor([&] { return linked(); }, 5000));
-    ASSERT_TRUE(waitFor([&] { return t("Text3") == "Unconnect"; }, 6000));
+    ASSERT_TRUE(waitFor([&] { return t(Control::Connection) == "Unconnect"; }, 6000));
     const double before = test::processCpuSeconds();
     test::runFor(1000);
     const double used = test::processCpuSeconds() - before;
@@ -268,7 +278,7 @@ TEST_F(ProgramTest, HangUpDuringADownloadKeepsWhatWasStored) {
     // The port closes with the line; the re-sends go nowhere and end the
     // download, then the watchdog declares the link lost.
     ASSERT_TRUE(waitFor([&] { return !app->download().isDownloading(); }, 10000));
-    ASSERT_TRUE(waitFor([&] { return t("Text3") == "Unconnect"; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return t(Control::Connection) == "Unconnect"; }, 5000));
     const int reached = app->download().recordIndex();
     EXPECT_GT(reached, 10);
     EXPECT_LT(reached, 3000);

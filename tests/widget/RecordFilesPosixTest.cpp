@@ -23,14 +23,14 @@ TEST_F(RecordFilesTest, OpenAndSaveTouchOnlyRegularFiles) {
     test::TargetFolder place;
     for (const test::Target& target : place.targets) {
         const std::string before = place.snapshot();
-        window().setText("RichTextBox1", "shown before\r\n");
+        window().setText(Control::Table, "shown before\r\n");
         messages->shown.clear();
         open(QString::fromStdString(target.path));
         if (target.readRefusal == nullptr) {
-            EXPECT_EQ(t("RichTextBox1"), test::OLD_BYTES) << target.kind;
+            EXPECT_EQ(t(Control::Table), test::OLD_BYTES) << target.kind;
             EXPECT_TRUE(messages->shown.empty()) << target.kind;
         } else {
-            EXPECT_EQ(t("RichTextBox1"), "shown before\r\n") << target.kind;
+            EXPECT_EQ(t(Control::Table), "shown before\r\n") << target.kind;
             ASSERT_EQ(messages->shown.size(), 1u) << target.kind;
             const std::string& said = messages->shown[0].first;
             EXPECT_EQ(said.rfind("The file could not be opened:\r\n" + target.path + "\r\n", 0), 0u)
@@ -39,7 +39,7 @@ TEST_F(RecordFilesTest, OpenAndSaveTouchOnlyRegularFiles) {
         }
         EXPECT_EQ(place.snapshot(), before) << target.kind;
 
-        window().setText("RichTextBox1", "saved\r\n");
+        window().setText(Control::Table, "saved\r\n");
         messages->shown.clear();
         save(QString::fromStdString(target.path));
         if (target.writeRefusal == nullptr) {
