@@ -11,10 +11,11 @@ declare -A allowed=(
   [src/platform]="platform"
   [src/link]="format platform link"
   [src/records]="format platform link records"
+  [src/session]="format platform link records session"
   [src/report]="format platform link records report"
-  [src/shell]="format platform link records shell"
-  [src/cli]="format platform link records report shell cli"
-  [sim]="format platform link records shell sim"
+  [src/shell]="format platform link records session report shell"
+  [src/cli]="format platform link records session report cli"
+  [sim]="format platform link records session shell sim"
 )
 
 status=0
@@ -29,9 +30,9 @@ for folder in "${!allowed[@]}"; do
   done < <(grep -rHE '^#include "[a-z]+/' "$root/$folder" || true)
 done
 # The shell's decisions are built without the window: they include no window file.
-for file in Command Core LivePresenter PortNotices ProgramTimers ShownReadings StatusRefresh Ticks Views; do
+for file in Command Core PortNotices ProgramTimers StatusRefresh Ticks Views; do
   for f in "$root"/src/shell/$file.*; do
-    if grep -HE '^#include "shell/' "$f" | grep -vE 'shell/(Command|Core|LivePresenter|PortNotices|ProgramTimers|ShownReadings|StatusRefresh|Ticks|Views)\.h'; then
+    if grep -HE '^#include "shell/' "$f" | grep -vE 'shell/(Command|Core|PortNotices|ProgramTimers|StatusRefresh|Ticks|Views)\.h'; then
       echo "layer rule broken: ${f#"$root"/} includes a window file" >&2
       status=1
     fi

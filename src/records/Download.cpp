@@ -3,34 +3,42 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
-#include <utility>
 
 #include "link/CommandFrame.h"
 #include "link/SerialLink.h"
 #include "platform/Log.h"
-#include "platform/MessageBox.h"
 #include "records/RecordStore.h"
-#include "records/RecordTable.h"
-#include "records/RecordViews.h"
 
 namespace travenor {
 
-Download::Download(SerialLink& link, RecordStore& store, RecordTable& table, ProgressView& progress,
-                   MessageBox& messages, std::function<void()> processPendingEvents)
-    : link(link),
-      store(store),
-      table(table),
-      progress(progress),
-      messages(messages),
-      processPendingEvents(std::move(processPendingEvents)) {}
+const char* downloadStopText(DownloadStop stop) {
+    switch (stop) {
+        case DownloadStop::NoAnswer:
+            return "the instrument did not answer";
+        case DownloadStop::NoMoreRecords:
+            return "the instrument sent no more records";
+        case DownloadStop::StoreFull:
+            return "the program holds 4000 records at most";
+        case DownloadStop::LinkLost:
+            return "the link to the instrument was lost";
+        case DownloadStop::NoInstrument:
+            return "no instrument is connected";
+        case DownloadStop::None:
+            break;
+    }
+    return "";
+}
+
+Download::Download(SerialLink& link, RecordStore& store, DownloadListener& listener)
+    : link(link), store(store), listener(listener) {}
 
 void Download::startDownload() {
     qCInfo(logDownload) << "download started";
     downloading = true;
     countAccepted = false;
     ended = {};
-    table.clearRecords();
-    if (processPendingEvents) processPendingEvents();
+    store.markAllEmpty();
+    listener.downloadStarted();
     link.sendCommand(RECORD_COUNT_COMMAND);
     next = 1;
     resends = 0;
@@ -51,11 +59,11 @@ void Download::acceptRecordCount(std::int32_t count) {
     if (count != 0) {
         next = 1;
         link.sendCommand(1);
-        progress.showProgress(0);
-        progress.setProgressShown(true);
+        listener.downloadProgressed(0);
+        listener.progressShown(true);
     } else {
-        ended = {DownloadOutcome::End::NoRecords, 0, 0, {}};
-        messages.show("Error\r\n", "  Error!");
+        ended = {DownloadOutcome::End::NoRecords, 0, 0, DownloadStop::None};
+        listener.noRecordsReported();
     }
 }
 
@@ -63,7 +71,7 @@ void Download::acceptRecord(std::int32_t number, const Record& record) {
     if (number == next) {
         if (next <= reported) {
             store.store(next, record);
-            if (next == TABLE_SHOWN_AT) table.showTable();
+            if (next == TABLE_SHOWN_AT) listener.recordsToShow();
         }
         resends = 0;
         waitTicks = 0;
@@ -75,7 +83,7 @@ void Download::acceptRecord(std::int32_t number, const Record& record) {
             return;
         }
         ++next;
-        if (next <= reported) progress.showProgress(next * 100 / reported);
+        if (next <= reported) listener.downloadProgressed(next * 100 / reported);
     }
     link.sendCommand(next);
 }
@@ -86,15 +94,12 @@ void Download::endOfRecords() {
         qCInfo(logDownload) << "download ended by the instrument:" << recordsRead() << "of"
                             << reported << "records read";
     downloading = false;
-    progress.setProgressShown(false);
-    table.showTable();
-    if (!wasRunning || (countAccepted && reported == 0)) return;
-    if (next > RecordStore::LAST_SLOT && reported > RecordStore::LAST_SLOT) {
-        reportShortEnd("the program holds " + std::to_string(RecordStore::LAST_SLOT) +
-                       " records at most");
-    } else {
-        reportShortEnd("the instrument sent no more records");
-    }
+    listener.progressShown(false);
+    listener.recordsToShow();
+    if (!wasRunning) return;
+    finish(next > RecordStore::LAST_SLOT && reported > RecordStore::LAST_SLOT
+               ? DownloadStop::StoreFull
+               : DownloadStop::NoMoreRecords);
 }
 
 void Download::downloadTick() {
@@ -112,11 +117,11 @@ void Download::downloadTick() {
     if (resends > TOLERATED_RESENDS) {
         const bool wasRunning = downloading;
         downloading = false;
-        table.showTable();
+        listener.recordsToShow();
         if (wasRunning) {
             qCInfo(logDownload) << "download ended: no answer after" << resends << "re-sends,"
                                 << recordsRead() << "of" << reported << "records read";
-            reportShortEnd("the instrument did not answer");
+            finish(DownloadStop::NoAnswer);
         }
     }
 }
@@ -127,48 +132,27 @@ void Download::linkLost(bool instrumentWasThere) {
     if (!wasRunning) return;
     qCInfo(logDownload) << "download ended: the link was lost," << recordsRead() << "of" << reported
                         << "records read";
-    table.showTable();
-    if (!instrumentWasThere && !countAccepted) {
-        ended = {DownloadOutcome::End::StoppedShort, 0, 0, NO_INSTRUMENT};
-        messages.show("Read cannot fetch records: " + std::string(NO_INSTRUMENT) +
-                          ".\r\nConnect the instrument and press Read once the status bar says "
-                          "Connected.",
-                      "Read");
-        return;
-    }
-    reportShortEnd("the link to the instrument was lost");
+    listener.recordsToShow();
+    finish(!instrumentWasThere && !countAccepted ? DownloadStop::NoInstrument
+                                                 : DownloadStop::LinkLost);
 }
 
 std::int32_t Download::recordsRead() const {
     return std::clamp<std::int32_t>(next - 1, 0, reported);
 }
 
-void Download::reportShortEnd(const std::string& reason) {
+void Download::finish(DownloadStop stop) {
     if (!countAccepted) {
-        ended = {DownloadOutcome::End::StoppedShort, 0, 0, reason};
-        messages.show("Read stopped before the instrument reported its records: " + reason +
-                          ".\r\nPress Read to fetch them again.",
-                      "Read");
-        return;
+        ended = {DownloadOutcome::End::StoppedShort, 0, 0, stop};
+    } else if (ended.end != DownloadOutcome::End::NoRecords) {
+        // A count of 0 stays a download of no records, however it ends.
+        const std::int32_t read = recordsRead();
+        ended = read >= reported
+                    ? DownloadOutcome{DownloadOutcome::End::Complete, read, reported,
+                                      DownloadStop::None}
+                    : DownloadOutcome{DownloadOutcome::End::StoppedShort, read, reported, stop};
     }
-    // A count of 0 has had its own message.
-    if (ended.end == DownloadOutcome::End::NoRecords) return;
-    const std::int32_t read = recordsRead();
-    if (read >= reported) {
-        ended = {DownloadOutcome::End::Complete, read, reported, {}};
-        return;
-    }
-    ended = {DownloadOutcome::End::StoppedShort, read, reported, reason};
-    const std::string stopped = "Read stopped after record " + std::to_string(read) + " of " +
-                                std::to_string(reported) + ": " + reason + ".\r\n";
-    if (reported > RecordStore::LAST_SLOT && read == RecordStore::LAST_SLOT) {
-        const std::int32_t left = reported - read;
-        messages.show(stopped + std::to_string(left) +
-                          (left == 1 ? " record was not read." : " records were not read."),
-                      "Read");
-        return;
-    }
-    messages.show(stopped + "Press Read to fetch them again.", "Read");
+    listener.downloadEnded(ended);
 }
 
 }  // namespace travenor

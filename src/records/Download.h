@@ -1,18 +1,26 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
-#include <string>
 
 #include "link/RecordSink.h"
 
 namespace travenor {
 
-class MessageBox;
-class ProgressView;
 class RecordStore;
-class RecordTable;
 class SerialLink;
+
+// Why a download ended before it had every record the instrument reported.
+enum class DownloadStop {
+    None,
+    NoAnswer,       // the instrument did not answer the re-sent request
+    NoMoreRecords,  // the instrument said it had sent its last record
+    StoreFull,      // the store's 4000 slots are filled
+    LinkLost,       // the instrument fell silent
+    NoInstrument,   // no instrument had answered at all
+};
+
+// The reason in words, for a sentence: "the instrument did not answer".
+const char* downloadStopText(DownloadStop stop);
 
 // How the last download ended, for whoever must act on it.
 struct DownloadOutcome {
@@ -24,8 +32,28 @@ struct DownloadOutcome {
     };
     End end = End::None;
     std::int32_t read = 0;
-    std::int32_t reported = 0;  // 0 when the count never came
-    std::string reason;         // why it stopped short, as the message says it
+    std::int32_t reported = 0;               // 0 when the count never came
+    DownloadStop stop = DownloadStop::None;  // why it stopped short
+
+    bool countKnown() const { return end != End::StoppedShort || reported > 0; }
+};
+
+// What a download tells whoever shows it, in the order it happens.
+class DownloadListener {
+  public:
+    virtual ~DownloadListener() = default;
+    // A download begins; the store is emptied for it.
+    virtual void downloadStarted() = 0;
+    // The instrument holds no records (the download ends on its ticks).
+    virtual void noRecordsReported() = 0;
+    // The share of the reported records asked for, 0 to 100.
+    virtual void downloadProgressed(int percent) = 0;
+    virtual void progressShown(bool shown) = 0;
+    // The records read so far are worth showing: the first 64 have come, or
+    // the download is over.
+    virtual void recordsToShow() = 0;
+    // The download has ended, however it ended.
+    virtual void downloadEnded(const DownloadOutcome& outcome) = 0;
 };
 
 // Reads the instrument's records one request at a time into the store.
@@ -34,10 +62,8 @@ class Download : public RecordSink {
     static constexpr std::int16_t TABLE_SHOWN_AT = 64;
     static constexpr std::int16_t TOLERATED_WAIT_TICKS = 3;
     static constexpr std::int16_t TOLERATED_RESENDS = 2;
-    static constexpr const char* NO_INSTRUMENT = "no instrument is connected";
 
-    Download(SerialLink& link, RecordStore& store, RecordTable& table, ProgressView& progress,
-             MessageBox& messages, std::function<void()> processPendingEvents);
+    Download(SerialLink& link, RecordStore& store, DownloadListener& listener);
 
     // The Read command.
     void startDownload();
@@ -64,19 +90,18 @@ class Download : public RecordSink {
     std::int32_t recordsRead() const;
     // Whether the instrument has told this download how many records it holds.
     bool countKnown() const { return countAccepted; }
+    // How the last download ended. A reply that comes late after the end is
+    // still stored (the request chain goes on), so recordsRead() may by now
+    // count more than the outcome's `read`.
     const DownloadOutcome& outcome() const { return ended; }
 
   private:
-    // Tells the user when a download ended with fewer records than reported,
-    // and keeps how it ended.
-    void reportShortEnd(const std::string& reason);
+    // Keeps how a running download ended, and says it has.
+    void finish(DownloadStop stop);
 
     SerialLink& link;
     RecordStore& store;
-    RecordTable& table;
-    ProgressView& progress;
-    MessageBox& messages;
-    std::function<void()> processPendingEvents;
+    DownloadListener& listener;
     bool downloading = false;
     bool countAccepted = false;
     std::int32_t reported = 0;

@@ -70,6 +70,31 @@ TEST(Cli, DownloadsInEveryFormat) {
     EXPECT_EQ(check.exitCode(), 0) << check.readAllStandardOutput().toStdString()
                                    << check.readAllStandardError().toStdString();
 
+    // Exports that went through a script's hands (pandas writes 786.0 for a
+    // whole number in a column with gaps, jq -c . writes 5 for 5.000) read
+    // back as the same values, compared by pandas.
+    const QString back = folder.filePath(QStringLiteral("back.csv"));
+    const QString same = QStringLiteral(
+                             " && /usr/bin/python3 -c 'import pandas, sys; "
+                             "pandas.testing.assert_frame_equal(*map(pandas.read_csv, "
+                             "sys.argv[1:]), check_dtype=False)' %1 %2")
+                             .arg(csvFile, back);
+    const QString convert = QStringLiteral(" && " TRAVENOR_CLI_PATH " convert %1 -f csv -o %2");
+    for (const QString& line :
+         {QStringLiteral(
+              "/usr/bin/python3 -c 'import pandas, sys; pandas.read_csv(sys.argv[1]).to_csv("
+              "sys.argv[2], index=False)' %1 %2")
+                  .arg(csvFile, folder.filePath("through.csv")) +
+              convert.arg(folder.filePath("through.csv"), back) + same,
+          QStringLiteral("jq -c . %1 > %2").arg(jsonFile, folder.filePath("through.json")) +
+              convert.arg(folder.filePath("through.json"), back) + same}) {
+        QProcess shell;
+        shell.start(QStringLiteral("/bin/bash"), {QStringLiteral("-c"), line});
+        ASSERT_TRUE(shell.waitForFinished(60000));
+        EXPECT_EQ(shell.exitCode(), 0) << line.toStdString() << "\n"
+                                       << shell.readAllStandardError().toStdString();
+    }
+
     // A saved table converts to the same values, but for the set primary
     // current, which the table does not show, and for the precision a text
     // drops ("32.2A" of a count of 3220 hundredths).
@@ -108,7 +133,9 @@ TEST(Cli, FailuresGiveTheirExitCodes) {
         const CliRun run = cli({"download", "--device", QString::fromStdString(sim.path()),
                                 "--format", "csv", "--output", file});
         EXPECT_EQ(run.exitCode, 3);
-        EXPECT_TRUE(run.err.contains(QStringLiteral("Read stopped after record 17 of 40")))
+        EXPECT_TRUE(
+            run.err.contains(QStringLiteral("stopped after record 17 of 40: the instrument did not "
+                                            "answer; run the download again")))
             << run.err.toStdString();
         QFile written(file);
         ASSERT_TRUE(written.open(QIODevice::ReadOnly));
@@ -150,6 +177,9 @@ TEST(Cli, BadOptionsAreUsageErrors) {
         {"convert"},
         {"convert", "a.txt", "b.txt"},
         {"download", "-o"},
+        // Arguments Qt would take for itself are the parser's to refuse.
+        {"report", "t.csv", "--class", "0.5", "-o", "r.pdf", "-qmljsdebugger=port:1234"},
+        {"report", "t.csv", "--class", "0.5", "-o", "r.pdf", "-platform", "xcb"},
     };
     for (const QStringList& args : cases) {
         const CliRun run = cli(args);
@@ -159,10 +189,17 @@ TEST(Cli, BadOptionsAreUsageErrors) {
     }
     const CliRun help = cli({"--help"});
     EXPECT_EQ(help.exitCode, 0);
+    // Named as typed, not by the path it was started from; /? as on Windows.
+    EXPECT_TRUE(help.out.startsWith("Usage: travenor-cli [options]")) << help.out.left(80).data();
+    EXPECT_EQ(cli({"/?"}).out, help.out);
     for (const char* part :
          {"list", "download", "live", "convert FILE", "Exit codes", "stopped short", "-o, --output",
           "-f, --format", "-q, --quiet", "-p, --port", "-d, --device", "measured_ratio_primary_A"})
         EXPECT_TRUE(help.out.contains(part)) << part;
+    // Two examples at least for each command.
+    const QByteArray examples = help.out.mid(help.out.indexOf("Examples:"));
+    for (const char* command : {"list", "download", "live", "convert", "report"})
+        EXPECT_GE(examples.count(QByteArray("\n  travenor-cli ") + command), 2) << command;
 }
 
 // convert: a saved table to data, each outcome with its exit code; list as
@@ -206,6 +243,7 @@ TEST(Cli, ConvertAndListSayWhatTheyFound) {
          nullptr,
          "line 4: it holds 1 field, not 7; left out"},
         {"no table", "Dear Sir,\r\n", {}, 1, "", "is not a record table"},
+        {"a live log", "time,channel,primary_A\r\n", {}, 1, "", "a live log, not records"},
     };
     for (const auto& c : cases) {
         const QString file = folder.filePath(QStringLiteral("saved.txt"));
@@ -258,25 +296,31 @@ TEST(Cli, ReportJudgesEachRecordAgainstItsClass) {
     EXPECT_EQ(judged.exitCode, 5) << judged.err.toStdString();
     const QList<QByteArray> rows = judged.out.trimmed().split('\n');
     ASSERT_EQ(rows.size(), 4);
-    EXPECT_TRUE(
-        rows[0].trimmed().endsWith(",status,percent_of_rated,limit_percent,verdict,reason"));
-    EXPECT_TRUE(rows[1].trimmed().endsWith(",100.0000,0.5000,pass,")) << rows[1].toStdString();
-    EXPECT_TRUE(rows[2].trimmed().endsWith(",100.0000,0.5000,fail,")) << rows[2].toStdString();
-    EXPECT_TRUE(rows[3].trimmed().endsWith(",4.0000,,not evaluated,below 5 % of rated current"))
+    EXPECT_TRUE(rows[0].trimmed().endsWith(
+        ",status,percent_of_rated,limit_percent,verdict,reason,ct,ct_verdict"));
+    EXPECT_TRUE(rows[1].trimmed().endsWith(",100.0000,0.5000,pass,,Records 1-3,fails"))
+        << rows[1].toStdString();
+    EXPECT_TRUE(rows[2].trimmed().endsWith(",100.0000,0.5000,fail,,Records 1-3,fails"))
+        << rows[2].toStdString();
+    EXPECT_TRUE(rows[3].trimmed().endsWith(
+        ",4.0000,,not evaluated,below 5 % of rated current and its 10 % band,Records 1-3,fails"))
         << rows[3].toStdString();
 
+    // Only 100 % tested: incomplete, exit 6.
     save(top + pass + "\r\n" + low + "\r\n");
     EXPECT_EQ(
         cli({"report", file, "--class", "0.5", "--rated-primary", "600", "-f", "json"}).exitCode,
-        0);
-    // Without a rated primary a table's records cannot be judged.
+        6);
+    // Without a rated primary a table's records cannot be judged: exit 6, said.
     const CliRun unrated = cli({"report", file, "--class", "0.5", "-f", "csv"});
-    EXPECT_EQ(unrated.exitCode, 0);
+    EXPECT_EQ(unrated.exitCode, 6);
     EXPECT_EQ(unrated.out.count("not evaluated,no rated primary current"), 2);
+    EXPECT_TRUE(unrated.err.contains(QLatin1String("give --rated-primary")))
+        << unrated.err.toStdString();
 
     for (const QStringList& bad :
          {QStringList{"report", file, "-f", "csv"},
-          {"report", file, "--class", "0.3", "-f", "csv"},
+          {"report", file, "--class", "0.25", "-f", "csv"},
           {"report", file, "--class", "0.5"},
           {"report", file, "--class", "0.5", "-f", "csv", "--rating-factor", "130"},
           {"report", file, "--class", "0.5", "-f", "csv", "--rated-primary", "0"},
@@ -288,7 +332,8 @@ TEST(Cli, ReportJudgesEachRecordAgainstItsClass) {
     ASSERT_TRUE(sim.started);
     const CliRun live = cli({"report", "--device", QString::fromStdString(sim.path()), "--class",
                              "5", "-f", "csv", "-q"});
-    EXPECT_EQ(live.exitCode, 0) << live.err.toStdString();
+    // One CT per set ratio, none tested at every point of its class.
+    EXPECT_EQ(live.exitCode, 6) << live.err.toStdString();
     EXPECT_EQ(live.out.count('\n'), 41);
     EXPECT_EQ(live.out.count(",fail,"), 0);
     EXPECT_GT(live.out.count(",pass,"), 0);
@@ -396,6 +441,58 @@ TEST(Cli, OutputGoesOnlyWhereAFileMay) {
     const CliRun dash = cli({"download", "--device", device, "--output", "-"});
     EXPECT_EQ(dash.exitCode, 0);
     EXPECT_EQ(dash.out.toStdString(), table);
+    // A device named with a slash is a path from the current folder.
+    const QDir simFolder = QFileInfo(device).dir();
+    const CliRun relative =
+        cli({"download", "--device", simFolder.dirName() + "/ttySIM"}, {},
+            [&](QProcess& p) { p.setWorkingDirectory(simFolder.path() + "/.."); });
+    EXPECT_EQ(relative.exitCode, 0) << relative.err.toStdString();
+    EXPECT_EQ(relative.out.toStdString(), table);
+
+    // The names of streams already open are written as streams, standard
+    // input is read for "-". Through the shell, as a user types them.
+    QTemporaryDir folder;
+    const QString saved = folder.filePath(QStringLiteral("saved.txt"));
+    {
+        QFile file(saved);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(table.data(), static_cast<qint64>(table.size()));
+    }
+    const QString cliPath = QStringLiteral(TRAVENOR_CLI_PATH " ");
+    const struct {
+        QString line;
+        const char* out;  // what reaches standard output, whole
+        int exitCode;
+    } streams[] = {
+        {"download -q -d " + device + " -o /dev/stdout", "table", 0},
+        {"download -q -d " + device + " -o /dev/stderr 2>&1", "table", 0},
+        {"download -q -d " + device + " -o /dev/fd/3 3>&1", "table", 0},
+        // The shell waits for the substituted `cat`, which may write after the program ended.
+        {"download -q -d " + device + " -o >(cat); code=$?; wait $!; exit $code", "table", 0},
+        {"convert - < " + saved, "table", 0},
+        {"report - --class 0.5 --rated-primary 600 -f csv < " + saved + " 2>/dev/null | head -c 3",
+         "num", 0},
+    };
+    for (const auto& c : streams) {
+        QProcess shell;
+        shell.start(QStringLiteral("/bin/bash"), {QStringLiteral("-c"), cliPath + c.line});
+        ASSERT_TRUE(shell.waitForFinished(30000)) << c.line.toStdString();
+        EXPECT_EQ(shell.exitCode(), c.exitCode) << c.line.toStdString();
+        EXPECT_EQ(shell.readAllStandardOutput().toStdString(),
+                  std::string(c.out) == "table" ? table : c.out)
+            << c.line.toStdString();
+        EXPECT_EQ(shell.readAllStandardError(), QByteArray()) << c.line.toStdString();
+    }
+    // On a terminal the progress line ends on every record read.
+    QProcess terminal;
+    terminal.start(QStringLiteral("script"), {QStringLiteral("-qec"),
+                                              cliPath + "download -d " + device + " -o " +
+                                                  folder.filePath(QStringLiteral("t.txt")),
+                                              QStringLiteral("/dev/null")});
+    ASSERT_TRUE(terminal.waitForFinished(30000));
+    const QString shown = QString::fromUtf8(terminal.readAllStandardOutput());
+    EXPECT_TRUE(shown.trimmed().endsWith(QLatin1String("\rread 5 of 5 records")))
+        << shown.toStdString();
 }
 
 // Every failure exits non-zero with one line that says why.
@@ -412,16 +509,23 @@ TEST(Cli, NoFailureExitsZero) {
         EXPECT_EQ(full.exitCode, 1);
         EXPECT_EQ(full.err,
                   "travenor-cli: cannot write standard output: No space left on device\n");
+        for (const char* asked : {"--help", "--version"}) {
+            const CliRun answer = cli({asked}, {}, [](QProcess& p) {
+                p.setStandardOutputFile(QStringLiteral("/dev/full"));
+            });
+            EXPECT_EQ(answer.exitCode, 1) << asked;
+            EXPECT_EQ(answer.err,
+                      "travenor-cli: cannot write standard output: No space left on device\n");
+        }
 
-        // Into a pipe whose reader has gone.
+        // Into a pipe whose reader has gone: quietly, exit 1.
         QProcess closed;
         closed.start(QStringLiteral("bash"),
                      {"-c", "\"$0\" live --device \"$1\" | head -c 0; exit ${PIPESTATUS[0]}",
                       QStringLiteral(TRAVENOR_CLI_PATH), device(sim)});
         ASSERT_TRUE(closed.waitForFinished(20000));
         EXPECT_EQ(closed.exitCode(), 1);
-        EXPECT_EQ(closed.readAllStandardError(),
-                  "travenor-cli: cannot write standard output: Broken pipe\n");
+        EXPECT_EQ(closed.readAllStandardError(), QByteArray());
     }
     // Counts the store cannot hold, and an instrument that ends early.
     const struct {
@@ -431,16 +535,16 @@ TEST(Cli, NoFailureExitsZero) {
         int lines;  // record lines in the table
     } shortEnds[] = {
         {"4001", "4001",
-         "Read stopped after record 4000 of 4001: the program holds 4000 records at most. 1 "
-         "record was not read.",
+         "stopped after record 4000 of 4001: the program holds 4000 records at most; 1 record "
+         "was not read",
          4000},
         {"65535", "4000",
-         "Read stopped after record 4000 of 65535: the program holds 4000 records at most. "
-         "61535 records were not read.",
+         "stopped after record 4000 of 65535: the program holds 4000 records at most; 61535 "
+         "records were not read",
          4000},
         {"100", "50",
-         "Read stopped after record 50 of 100: the instrument sent no more records. Press Read "
-         "to fetch them again.",
+         "stopped after record 50 of 100: the instrument sent no more records; run the "
+         "download again",
          50},
     };
     for (const auto& c : shortEnds) {
@@ -475,6 +579,19 @@ TEST(Cli, NoFailureExitsZero) {
             }));
     EXPECT_EQ(live.exitCode, 130);
     EXPECT_TRUE(live.err.startsWith("travenor-cli: interrupted after ")) << live.err.toStdString();
+    // Readings with no count to reach end when the instrument goes away.
+    {
+        test::SimProcess gone({});
+        ASSERT_TRUE(gone.started);
+        QByteArray shown;
+        const CliRun ended = cli({"live", "--device", device(gone)}, [&](QProcess& p) {
+            test::waitFor([&] { return (shown += p.readAllStandardOutput()).count('\n') >= 2; },
+                          20000);
+            gone.proc().kill();
+        });
+        EXPECT_EQ(ended.exitCode, 1);
+        EXPECT_EQ(ended.err, "travenor-cli: the instrument stopped answering\n");
+    }
 
     // A device another program holds is busy, not silent.
     QtSerialPort holder(
@@ -484,6 +601,19 @@ TEST(Cli, NoFailureExitsZero) {
     EXPECT_EQ(busy.exitCode, 1);
     EXPECT_TRUE(busy.err.contains(QStringLiteral("is busy"))) << busy.err.toStdString();
     EXPECT_EQ(busy.err.count(QLatin1Char('\n')), 1) << busy.err.toStdString();
+    holder.close();
+    // No file descriptor left for the port is said as such, not as busy.
+    // The sanitizers' own runtime cannot work with six descriptors.
+#ifndef __SANITIZE_ADDRESS__
+    QProcess limited;
+    limited.start(QStringLiteral("bash"), {"-c", "ulimit -n 6; exec \"$0\" download -d \"$1\"",
+                                           QStringLiteral(TRAVENOR_CLI_PATH), device(sim)});
+    ASSERT_TRUE(limited.waitForFinished(20000));
+    EXPECT_EQ(limited.exitCode(), 1);
+    // Which open runs short depends on the descriptors the test runner passes on.
+    const QByteArray said = limited.readAllStandardError();
+    EXPECT_TRUE(said.contains("Too many open files") && !said.contains("busy")) << said.data();
+#endif
 }
 
 }  // namespace

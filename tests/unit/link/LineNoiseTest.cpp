@@ -8,21 +8,24 @@
 #include "link/RecordSink.h"
 #include "link/ReplyDecoder.h"
 #include "link/SerialLink.h"
-#include "platform/MessageBox.h"
 #include "records/Download.h"
 #include "records/RecordStore.h"
-#include "records/RecordTable.h"
-#include "shell/LivePresenter.h"
-#include "support/FakeFileSystem.h"
+#include "session/LivePresenter.h"
 #include "support/FakePort.h"
 #include "support/FakeViews.h"
 
 namespace travenor {
 namespace {
 
-struct CountingMessages : MessageBox {
-    int shown = 0;
-    void show(const std::string&, const std::string&) override { ++shown; }
+// Keeps the download's last progress.
+struct Progress : DownloadListener {
+    int percent = 0;
+    void downloadStarted() override {}
+    void noRecordsReported() override {}
+    void downloadProgressed(int value) override { percent = value; }
+    void progressShown(bool) override {}
+    void recordsToShow() override {}
+    void downloadEnded(const DownloadOutcome&) override {}
 };
 
 // Presents the live readings, counting them.
@@ -64,12 +67,10 @@ struct OfferedRecords : RecordSink {
 TEST(LineNoise, RandomAndCorruptedStreams) {
     test::FakePort port;
     test::FakeViews views;
-    test::FakeFileSystem files;
-    CountingMessages messages;
+    Progress progress;
     RecordStore store;
     SerialLink link(port, views);
-    RecordTable table(store, views, files, "/tmp");
-    Download download(link, store, table, views, messages, nullptr);
+    Download download(link, store, progress);
     LinkSupervisor supervisor(link, views, [&] { return download.isDownloading(); });
     CountedReadings live(views);
     OfferedRecords sink(download);
@@ -124,8 +125,8 @@ TEST(LineNoise, RandomAndCorruptedStreams) {
         // The chain never asks outside the records, and progress stays a percentage.
         ASSERT_GE(download.recordIndex(), 0) << i;
         ASSERT_LE(download.recordIndex(), RecordStore::LAST_SLOT + 1) << i;
-        ASSERT_GE(views.progress, 0) << i;
-        ASSERT_LE(views.progress, 100) << i;
+        ASSERT_GE(progress.percent, 0) << i;
+        ASSERT_LE(progress.percent, 100) << i;
     }
     // Valid frames of every kind came through.
     EXPECT_GT(live.readings, 0);

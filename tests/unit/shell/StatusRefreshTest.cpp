@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "link/LinkSupervisor.h"
-#include "shell/LivePresenter.h"
+#include "session/LivePresenter.h"
 #include "shell/StatusRefresh.h"
 #include "support/CoreOnFakes.h"
 #include "support/Frames.h"
@@ -111,25 +111,29 @@ TEST_F(StatusRefreshTest, LinkedReadingsStayAndADownloadHoldsTheCommands) {
     EXPECT_EQ(views.period(Tick::Download), DOWNLOAD);
 }
 
-TEST_F(StatusRefreshTest, ARefreshWithoutTheInstrumentEndsTheDownload) {
+// The session ends a download on the tick that finds no instrument; the
+// refresh after it stops the download tick and frees the commands.
+TEST_F(StatusRefreshTest, ATickWithoutTheInstrumentEndsTheDownload) {
     download.startDownload();
     download.acceptRecordCount(4);
     download.acceptRecord(1, DecodedReply::from(test::recordFrame(1)).record());
     views.periods[Tick::Download] = DOWNLOAD;
+    core.tick(Tick::Discovery);
     status.refreshStatus();
     EXPECT_FALSE(download.isDownloading());
     EXPECT_TRUE(views.recordCommandsEnabled);
     EXPECT_EQ(views.period(Tick::Download), 0);
     ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0].first,
-              "Read stopped after record 1 of 4: the link to the instrument was lost.\r\nPress Read "
-              "to fetch them again.");
+    EXPECT_EQ(
+        messages.shown[0].first,
+        "Read stopped after record 1 of 4: the link to the instrument was lost.\r\nPress Read "
+        "to fetch them again.");
 }
 
 // Read before any instrument answered: no link was lost, none was there.
 TEST_F(StatusRefreshTest, ReadWithoutAnInstrumentSaysNoneIsConnected) {
     download.startDownload();
-    status.refreshStatus();
+    core.tick(Tick::Discovery);
     EXPECT_FALSE(download.isDownloading());
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].first,

@@ -1,11 +1,11 @@
-#include "shell/LivePresenter.h"
+#include "session/LivePresenter.h"
 
 #include <string>
 
 #include "format/CurrentText.h"
 #include "format/RatioText.h"
 #include "link/DecodedReply.h"
-#include "shell/Views.h"
+#include "session/LiveView.h"
 
 namespace travenor {
 

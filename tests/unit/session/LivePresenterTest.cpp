@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "link/DecodedReply.h"
-#include "shell/LivePresenter.h"
+#include "session/LivePresenter.h"
 #include "support/FakeViews.h"
 #include "support/Frames.h"
 
@@ -64,6 +64,13 @@ TEST_F(LivePresenterTest, ErrorPrimaryShowsNoPhaseAndKeepsTheRatioErrors) {
 }
 
 TEST_F(LivePresenterTest, ChannelsBeyondTheThreePhasesReadNothingOutsideTheFrame) {
+    // The ratio errors stay as the window starts them: a first reading of
+    // no phase leaves them at 0.0%, not blank.
+    ReplyFrame first = test::exampleLiveFrame();
+    first.setChannelAndKind(3, 2);
+    first.seal();
+    present(first);
+    for (const auto& text : views.ratioError) EXPECT_EQ(text, "0.0%");
     for (int channel = 3; channel < 16; ++channel) {
         ReplyFrame f = test::exampleLiveFrame();
         f.setChannelAndKind(channel, 2);

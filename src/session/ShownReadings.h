@@ -4,7 +4,8 @@
 #include <cstddef>
 #include <string>
 
-#include "shell/Views.h"
+#include "session/LivePresenter.h"
+#include "session/LiveView.h"
 
 namespace travenor {
 
@@ -12,9 +13,10 @@ namespace travenor {
 // command line, which prints them, and for tests.
 class ShownReadings : public LiveView {
   public:
-    // Per phase R, S, T.
-    std::array<std::string, 3> primary, secondary, ratioError;
-    std::string setRatio, measuredRatio;
+    // Per phase R, S, T; what the window shows before the first reading.
+    std::array<std::string, 3> primary{NONE, NONE, NONE}, secondary{NONE, NONE, NONE};
+    std::array<std::string, 3> ratioError{ZERO, ZERO, ZERO};
+    std::string setRatio = "Set:---/-.-A", measuredRatio = "Rat:---/-.-A";
     bool highVoltageBatteryLow = false;
     bool lowVoltageBatteryLow = false;
 
@@ -33,6 +35,8 @@ class ShownReadings : public LiveView {
     }
 
   private:
+    static constexpr const char* NONE = LivePresenter::NO_READING;
+    static constexpr const char* ZERO = LivePresenter::NO_ERROR;
     static std::size_t at(Phase phase) { return static_cast<std::size_t>(phase); }
 };
 

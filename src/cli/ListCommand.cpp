@@ -1,0 +1,61 @@
+#include <QSerialPort>
+#include <algorithm>
+#include <cstdio>
+
+#include "cli/Commands.h"
+#include "cli/Exit.h"
+#include "cli/Terminal.h"
+#include "platform/SystemPortDirectory.h"
+
+namespace travenor::cli {
+
+namespace {
+
+std::string jsonOrNull(const std::string& text) {
+    return text.empty() ? "null" : jsonString(text);
+}
+
+}  // namespace
+
+int listPorts(bool json) {
+    SystemPortDirectory directory;
+    std::string out = json ? "[" : "";
+    // The devices in a column as wide as the longest ("COM10", "/dev/ttyUSB0").
+    std::size_t width = 0;
+    for (int number = 1; number <= 16; ++number)
+        width = std::max(width, directory.deviceFor(number).size());
+    for (int number = 1; number <= 16; ++number) {
+        const std::string device = directory.deviceFor(number);
+        bool opens = false;
+        std::string reason;
+        if (!device.empty()) {
+            QSerialPort probe(QString::fromStdString(device));
+            opens = probe.open(QIODevice::ReadWrite);
+            if (!opens) reason = probe.errorString().toStdString();
+            probe.close();
+        }
+        if (json) {
+            out += std::string(number > 1 ? ",\n" : "\n") +
+                   "  {\"port\": " + std::to_string(number) +
+                   ", \"device\": " + jsonOrNull(device) +
+                   ", \"opens\": " + (opens ? "true" : "false") +
+                   ", \"reason\": " + jsonOrNull(reason) + "}";
+        } else {
+            char number2[8];
+            std::snprintf(number2, sizeof number2, "%2d", number);
+            out +=
+                std::string(number2) + "  " +
+                (device.empty() ? "-"
+                                : device + std::string(width - device.size() + 2, ' ') +
+                                      (opens ? "can be opened" : "cannot be opened: " + reason)) +
+                "\n";
+        }
+    }
+    if (json) out += "\n]\n";
+    const std::string failure = writeStandardOutput(out);
+    if (failure.empty()) return OK;
+    sayWriteFailure(failure);
+    return FAILED;
+}
+
+}  // namespace travenor::cli

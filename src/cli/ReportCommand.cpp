@@ -1,0 +1,97 @@
+#include "cli/ReportCommand.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "cli/Exit.h"
+#include "cli/Terminal.h"
+#include "records/ClassReport.h"
+#include "records/CtReport.h"
+#include "records/RecordStore.h"
+#include "report/PdfReport.h"
+
+namespace travenor::cli {
+
+namespace {
+
+// Records that no CT of the job holds: "records 25-30 belong to no CT".
+std::string unassignedText(const std::vector<int>& numbers) {
+    return std::string(numbers.size() == 1 ? "record " : "records ") +
+           rangesText(rangesOf(numbers)) + (numbers.size() == 1 ? " belongs" : " belong") +
+           " to no CT of the job";
+}
+
+// What the report must say on standard error besides its verdicts.
+std::vector<std::string> guardRails(const JobReport& report) {
+    const auto numbers = [](const std::vector<int>& list) { return rangesText(rangesOf(list)); };
+    std::vector<std::string> lines;
+    for (const CtSection& ct : report.cts) {
+        if (!ct.ratedDiffers.empty())
+            lines.push_back("CT \"" + ct.entry.id + "\": judged by a rated primary of " +
+                            std::to_string(*ct.report.ratedPrimary) + " A; record" +
+                            (ct.ratedDiffers.size() == 1 ? " " : "s ") + numbers(ct.ratedDiffers) +
+                            " were set to another");
+        if (!ct.suspect.empty())
+            lines.push_back("CT \"" + ct.entry.id + "\": suspect record" +
+                            (ct.suspect.size() == 1 ? " " : "s ") + numbers(ct.suspect) +
+                            ": the ratio error disagrees with the currents by more than 0.2 % "
+                            "(a wrong tap or set ratio?); judged all the same");
+    }
+    if (!report.unassigned.empty()) lines.push_back(unassignedText(report.unassigned));
+    if (std::any_of(report.cts.begin(), report.cts.end(),
+                    [](const CtSection& ct) { return ct.report.accuracy->ieee; }))
+        lines.push_back(
+            "the IEEE C57.13 classes are a ratio screen on the ratio correction factor: the "
+            "instrument measures no phase angle, so it is no full accuracy-class verdict");
+    return lines;
+}
+
+// Why no record could be judged at all.
+std::string nothingJudged(const JobReport& report) {
+    for (const CtSection& ct : report.cts)
+        for (const ReportRow& row : ct.report.rows)
+            if (row.judgement.reason == "no rated primary current")
+                return "no record could be judged: a saved table shows no set primary current; "
+                       "give --rated-primary (or rated_primary_A in the job)";
+    return "no record could be judged against its class";
+}
+
+}  // namespace
+
+Reporting::Reporting(const Request& request, std::optional<QDateTime> epoch)
+    : request(request), epoch(std::move(epoch)) {}
+
+std::optional<std::string> Reporting::render(const RecordStore& store,
+                                             const std::string& shortfall) {
+    std::vector<std::pair<int, Record>> records;
+    for (const auto& [n, record] : filledRecords(store)) records.emplace_back(n, *record);
+    const Job* job = request.job ? &*request.job : nullptr;
+    JobReportMade made = jobReport(records, job, request.defaults);
+    if (!made.report) {
+        usage((job ? request.jobFile + ": " : std::string()) + made.error);
+        return std::nullopt;
+    }
+    const JobReport& judged = *made.report;
+    failed = judged.failedRecords();
+    incomplete = judged.anyIncomplete() || !judged.anyJudged();
+    for (const std::string& line : guardRails(judged)) say(line);
+    if (!judged.anyJudged()) say(nothingJudged(judged));
+    std::string notJudged = shortfall;
+    if (!judged.unassigned.empty())
+        notJudged += (notJudged.empty() ? "" : "; ") + unassignedText(judged.unassigned);
+    if (request.format != ExportFormat::Table)
+        return exportVerdicts(judged, request.format == ExportFormat::Csv);
+    const QByteArray bytes =
+        pdfReport(judged, {reportTime(epoch), source, "travenor-cli " TRAVENOR_VERSION,
+                           letterPaper(paperLocale()), epoch, notJudged});
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+int Reporting::judged(int code) const {
+    if (failed > 0 && (code == OK || code == STOPPED_SHORT)) return FAILED_CLASS;
+    if (incomplete && code == OK) return INCOMPLETE;
+    return code;
+}
+
+}  // namespace travenor::cli

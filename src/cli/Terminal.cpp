@@ -1,0 +1,109 @@
+#include "cli/Terminal.h"
+
+#include <QRegularExpression>
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "cli/Exit.h"
+#include "platform/SafeFile.h"
+
+namespace travenor::cli {
+
+std::atomic<bool> interrupted{false};
+
+std::string countText(std::size_t count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+void say(const std::string& line) {
+    std::fprintf(stderr, "travenor-cli: %s\n", line.c_str());
+}
+
+int usage(const std::string& error) {
+    say(error);
+    std::fprintf(stderr, "Try 'travenor-cli --help'.\n");
+    return USAGE;
+}
+
+std::optional<int> streamOf(const QString& output) {
+    if (output.isEmpty() || output == QLatin1String("-")) return 1;
+#ifndef _WIN32
+    if (output == QLatin1String("/dev/stdout")) return 1;
+    if (output == QLatin1String("/dev/stderr")) return 2;
+    static const QRegularExpression fd(QStringLiteral("^/(?:dev|proc/self)/fd/([0-9]{1,6})$"));
+    const QRegularExpressionMatch match = fd.match(output);
+    if (match.hasMatch() && ::fcntl(match.captured(1).toInt(), F_GETFD) != -1)
+        return match.captured(1).toInt();
+#endif
+    return std::nullopt;
+}
+
+std::string writeStream(int fd, const std::string& bytes) {
+    errno = 0;
+    std::FILE* standard = fd == 1 ? stdout : fd == 2 ? stderr : nullptr;
+    bool written = false;
+    if (standard != nullptr) {
+        written = std::fwrite(bytes.data(), 1, bytes.size(), standard) == bytes.size() &&
+                  std::fflush(standard) == 0 && std::ferror(standard) == 0;
+    } else {
+#ifndef _WIN32
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            done += static_cast<std::size_t>(n);
+        }
+        written = done == bytes.size();
+#endif
+    }
+    if (written) return {};
+    const std::string name = fd == 1   ? "standard output"
+                             : fd == 2 ? "standard error"
+                                       : "file descriptor " + std::to_string(fd);
+    return "cannot write " + name + ": " + std::strerror(errno != 0 ? errno : EIO);
+}
+
+std::string writeStandardOutput(const std::string& bytes) {
+    return writeStream(1, bytes);
+}
+
+void sayWriteFailure(const std::string& failure) {
+    if (!failure.ends_with(std::strerror(EPIPE))) say(failure);
+}
+
+bool writeOutput(const QString& output, const std::string& text) {
+    if (const auto stream = streamOf(output)) {
+        const std::string failure = writeStream(*stream, text);
+        if (failure.empty()) return true;
+        sayWriteFailure(failure);
+        return false;
+    }
+    const FileOutcome saved = replaceFile(output.toStdString(), text);
+    if (saved.ok) return true;
+    say("cannot write " + output.toStdString() + ": " + saved.reason);
+    return false;
+}
+
+FileOutcome readStandardInput(std::string& bytes) {
+    bytes.clear();
+    char chunk[65536];
+    for (;;) {
+        const std::size_t n = std::fread(chunk, 1, sizeof chunk, stdin);
+        bytes.append(chunk, n);
+        if (bytes.size() > READ_LIMIT_BYTES)
+            return {false, "it holds more than " + std::to_string(READ_LIMIT_BYTES >> 20) +
+                               " MB, more than any record file"};
+        if (n < sizeof chunk) break;
+    }
+    if (std::ferror(stdin)) return {false, std::strerror(errno != 0 ? errno : EIO)};
+    return {};
+}
+
+}  // namespace travenor::cli

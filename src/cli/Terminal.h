@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <atomic>
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include "platform/FileSystem.h"
+
+namespace travenor::cli {
+
+// Set once the user asks the program to stop (Ctrl-C, a terminal closed).
+extern std::atomic<bool> interrupted;
+
+// "3 records", "1 line".
+std::string countText(std::size_t count, const char* one, const char* many);
+// One line on standard error, named for the program.
+void say(const std::string& line);
+// A usage error said, with where to look: the exit code for it.
+int usage(const std::string& error);
+
+// The stream an output name stands for: standard output for "-" (or no
+// name), and, where the system has them, /dev/stdout, /dev/stderr and
+// /dev/fd/N (a shell's process substitution), which name a stream already
+// open rather than a file to replace.
+std::optional<int> streamOf(const QString& output);
+// Writes bytes to an open stream; the reason when they did not all get there
+// (a full disk, a closed pipe).
+std::string writeStream(int fd, const std::string& bytes);
+std::string writeStandardOutput(const std::string& bytes);
+// Says why a write failed, but for a reader that has gone (| head -1): what
+// it wanted has reached it, and the exit code tells the rest.
+void sayWriteFailure(const std::string& failure);
+// Writes the whole text where the user asked: a stream, or a file replaced
+// in one step. False, said, when it could not.
+bool writeOutput(const QString& output, const std::string& text);
+// Standard input whole, up to the limit of any file the program reads.
+FileOutcome readStandardInput(std::string& bytes);
+
+}  // namespace travenor::cli

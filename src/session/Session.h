@@ -1,0 +1,57 @@
+#pragma once
+
+#include <functional>
+
+#include "link/LinkSupervisor.h"
+#include "link/LiveReadings.h"
+#include "link/ReplyDecoder.h"
+#include "link/SerialLink.h"
+#include "records/Download.h"
+#include "records/RecordStore.h"
+
+namespace travenor {
+
+class PortSelection;
+class SerialPort;
+
+// One session with the instrument, whichever front end drives it: the serial
+// link and its supervisor, the reply decoder, the record store and the
+// download. The front end runs the three ticks at the periods of
+// LinkPeriods.h and hears of what happens through the download's listener
+// and the notifications below; the session itself shows nothing.
+class Session : private LiveReadings {
+  public:
+    Session(SerialPort& port, PortSelection& selection, DownloadListener& listener);
+    ~Session() override;
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // Probes the next port while unlinked and counts the silence; a download
+    // cannot go on once no instrument answers, and this is where it ends.
+    void discoveryTick();
+    // Asks for a live reading while linked and not downloading.
+    void pollTick() { supervisor.pollTick(); }
+    // Re-sends a missing request while a download runs.
+    void downloadTick() { download.downloadTick(); }
+
+    // Each live reading as values.
+    std::function<void(const DecodedReply&)> liveReadingTaken;
+    // The instrument has begun answering (true) or fallen silent (false).
+    std::function<void(bool linked)> linkChanged;
+
+    RecordStore store;
+    SerialLink link;
+    Download download;
+    LinkSupervisor supervisor;
+    ReplyDecoder decoder;
+
+  private:
+    void showLiveReading(const DecodedReply& reading) override;
+    // Tells of a change of the link since it was last told.
+    void noticeLink();
+
+    SerialPort& port;
+    bool linked = false;
+};
+
+}  // namespace travenor
