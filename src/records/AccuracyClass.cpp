@@ -22,10 +22,39 @@ constexpr LimitPoint C05S[] = {{1, 150}, {5, 75}, {20, 50}, {100, 50}, {120, 50}
 constexpr LimitPoint C3[] = {{50, 300}, {120, 300}};
 constexpr LimitPoint C5[] = {{50, 500}, {120, 500}};
 
+// IEEE C57.13, metering accuracy classes (and IEEE C57.13.6 for 0.15): the
+// ratio correction factor within 1 +- the class from 100 % of rated current
+// up to the rating factor, within twice that from 10 % (0.15: from 5 %) up
+// to 100 %. As published summaries of both give them (for example: class
+// 0.3, 0.3 % from rated current to rating factor, 0.6 % from 10 %; class
+// 0.15, 0.15 % and 0.3 % from 5 %).
+constexpr LimitPoint IEEE015[] = {{5, 30}, {100, 15}};
+constexpr LimitPoint IEEE03[] = {{10, 60}, {100, 30}};
+constexpr LimitPoint IEEE06[] = {{10, 120}, {100, 60}};
+constexpr LimitPoint IEEE12[] = {{10, 240}, {100, 120}};
+
 constexpr AccuracyClass CLASSES[] = {
-    {"0.1", C01},   {"0.2", C02},   {"0.5", C05}, {"1", C1},
-    {"0.2S", C02S}, {"0.5S", C05S}, {"3", C3},    {"5", C5},
+    {"0.1", C01},
+    {"0.2", C02},
+    {"0.5", C05},
+    {"1", C1},
+    {"0.2S", C02S},
+    {"0.5S", C05S},
+    {"3", C3},
+    {"5", C5},
+    {"0.15", IEEE015, true},
+    {"0.3", IEEE03, true},
+    {"0.6", IEEE06, true},
+    {"1.2", IEEE12, true},
 };
+
+constexpr int IEC_FACTORS[] = {120, 150, 200};
+constexpr int IEEE_FACTORS[] = {100, 133, 150, 200, 300, 400};
+
+std::span<const int> factorsOf(const AccuracyClass& accuracy) {
+    if (accuracy.ieee) return IEEE_FACTORS;
+    return IEC_FACTORS;
+}
 
 constexpr PercentE4 E4 = 10000;
 
@@ -41,8 +70,24 @@ std::span<const AccuracyClass> accuracyClasses() {
     return CLASSES;
 }
 
-bool isRatingFactor(int percent) {
-    return percent == 120 || percent == 150 || percent == 200;
+bool isRatingFactor(const AccuracyClass& accuracy, int percent) {
+    const auto factors = factorsOf(accuracy);
+    return std::find(factors.begin(), factors.end(), percent) != factors.end();
+}
+
+int defaultRatingFactor(const AccuracyClass& accuracy) {
+    return factorsOf(accuracy).front();
+}
+
+std::string ratingFactorsText(const AccuracyClass& accuracy) {
+    const auto factors = factorsOf(accuracy);
+    std::string text;
+    for (std::size_t i = 0; i < factors.size(); ++i)
+        text += (i == 0                    ? ""
+                 : i + 1 == factors.size() ? " or "
+                                           : ", ") +
+                std::to_string(factors[i]);
+    return text;
 }
 
 std::string Limit::percentText() const {
@@ -51,9 +96,17 @@ std::string Limit::percentText() const {
     return decimalText(e4, 4);
 }
 
-std::optional<Limit> limitAt(const AccuracyClass& accuracy, PercentE4 current, int ratingFactor) {
+std::optional<Limit> limitAt(const AccuracyClass& accuracy, PercentE4 current, int ratingFactor,
+                             int band) {
     const auto& p = accuracy.points;
-    if (current < p.front().percentOfRated * E4 || current > ratingFactor * E4) return std::nullopt;
+    const PercentE4 lowest = p.front().percentOfRated * E4;
+    if (current < lowest * (100 - band) / 100 || current > ratingFactor * E4) return std::nullopt;
+    if (current < lowest) return Limit{p.front().limitHundredths, 1};
+    if (accuracy.ieee) {
+        std::size_t step = 0;
+        while (step + 1 < p.size() && current >= p[step + 1].percentOfRated * E4) ++step;
+        return Limit{p[step].limitHundredths, 1};
+    }
     for (std::size_t i = 0; i + 1 < p.size(); ++i) {
         const PercentE4 x0 = p[i].percentOfRated * E4;
         const PercentE4 x1 = p[i + 1].percentOfRated * E4;
@@ -78,7 +131,7 @@ const char* markerOf(const Current& current) {
 }  // namespace
 
 Judgement judge(const Record& record, const AccuracyClass& accuracy,
-                std::optional<int> ratedPrimary, int ratingFactor) {
+                std::optional<int> ratedPrimary, int ratingFactor, int band) {
     Judgement j;
     static constexpr const char* PHASES[] = {"R", "S", "T"};
     if (const char* marker = markerOf(record.primary)) {
@@ -107,12 +160,23 @@ Judgement judge(const Record& record, const AccuracyClass& accuracy,
         j.reason = "no ratio error";
         return j;
     }
-    j.limit = limitAt(accuracy, *j.percentOfRated, ratingFactor);
+    j.limit = limitAt(accuracy, *j.percentOfRated, ratingFactor, band);
     if (!j.limit) {
         j.reason = *j.percentOfRated < accuracy.points.front().percentOfRated * E4
                        ? "below " + std::to_string(accuracy.points.front().percentOfRated) +
-                             " % of rated current"
+                             " % of rated current" +
+                             (band > 0 ? " and its " + std::to_string(band) + " % band" : "")
                        : "above the rating factor (" + std::to_string(ratingFactor) + " %)";
+        return j;
+    }
+    if (accuracy.ieee) {
+        // RCF = 1000 / (1000 + t) for an error of t tenths, within 1 +- a
+        // for a limit of A hundredths of a percent, a = A / 10000.
+        const std::int64_t t = record.error.tenths();
+        const std::int64_t a = j.limit->num;  // steps: den is 1
+        const bool within =
+            (10000 - a) * (1000 + t) <= 10'000'000 && 10'000'000 <= (10000 + a) * (1000 + t);
+        j.verdict = within ? Verdict::Pass : Verdict::Fail;
         return j;
     }
     // |error| in tenths, so times 10 in hundredths: at most num / den.

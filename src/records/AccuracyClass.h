@@ -19,19 +19,33 @@ struct LimitPoint {
 
 // An accuracy class of measuring current transformers and its ratio-error
 // limits, as IEC 61869-2 gives them (table 201 for classes 0.1 to 1, table
-// 202 for 0.2S and 0.5S, table 203 for 3 and 5). Only the ratio error is
-// judged: the instrument does not measure phase displacement.
+// 202 for 0.2S and 0.5S, table 203 for 3 and 5), or IEEE C57.13's metering
+// classes as a ratio screen. Only the ratio error is judged: the instrument
+// does not measure phase displacement.
 struct AccuracyClass {
     const char* name;
     std::span<const LimitPoint> points;  // by rising current
+    // IEEE C57.13: each point's limit holds from it up to the next (steps,
+    // no interpolation), on the ratio correction factor 1 / (1 + error/100)
+    // within 1 +- limit; IEC 61869-2 else.
+    bool ieee = false;
 };
 
-// The class of that name ("0.1", "0.2", "0.5", "1", "0.2S", "0.5S", "3", "5").
+// The class of that name ("0.1", "0.2", "0.5", "1", "0.2S", "0.5S", "3",
+// "5"; IEEE "0.15", "0.3", "0.6", "1.2").
 const AccuracyClass* accuracyClass(std::string_view name);
 std::span<const AccuracyClass> accuracyClasses();
 
-// The rating factors the standard's extended ratings allow, in percent.
-bool isRatingFactor(int percent);
+// The rating factors in percent the class's standard allows: IEC 120 (the
+// default), 150 and 200; IEEE 100 (the default), 133, 150, 200, 300, 400.
+bool isRatingFactor(const AccuracyClass& accuracy, int percent);
+int defaultRatingFactor(const AccuracyClass& accuracy);
+// "120, 150 or 200".
+std::string ratingFactorsText(const AccuracyClass& accuracy);
+
+// Around each point of a class, the band of currents a record counts for it
+// in: 10 % of the point's value each side by default.
+inline constexpr int DEFAULT_POINT_BAND = 10;
 
 // A current as a percent of rated current, in ten-thousandths of a percent:
 // exact for every reading the instrument sends.
@@ -47,7 +61,10 @@ struct Limit {
     // The limit as a decimal text in percent, to four places ("0.3500").
     std::string percentText() const;
 };
-std::optional<Limit> limitAt(const AccuracyClass& accuracy, PercentE4 current, int ratingFactor);
+// Within `band` percent below the lowest point, the lowest point's limit
+// holds: a test meant for that point is judged.
+std::optional<Limit> limitAt(const AccuracyClass& accuracy, PercentE4 current, int ratingFactor,
+                             int band = 0);
 
 enum class Verdict { Pass, Fail, NotEvaluated };
 
@@ -64,7 +81,7 @@ struct Judgement {
 // The rated primary current is `ratedPrimary` when given, else the record's
 // set primary.
 Judgement judge(const Record& record, const AccuracyClass& accuracy,
-                std::optional<int> ratedPrimary, int ratingFactor);
+                std::optional<int> ratedPrimary, int ratingFactor, int band = 0);
 
 const char* verdictName(Verdict verdict);
 

@@ -16,16 +16,25 @@ int ClassReport::failed() const {
     return failed;
 }
 
+// Shortest decimal of the hundredths: 150 -> 1.5, 75 -> 0.75, 300 -> 3.
+std::string hundredthsText(int hundredths) {
+    std::string text = decimalText(hundredths, 2);
+    while (text.back() == '0') text.pop_back();
+    if (text.back() == '.') text.pop_back();
+    return text;
+}
+
 ClassReport classReport(const std::vector<std::pair<int, Record>>& records,
                         const AccuracyClass& accuracy, std::optional<int> ratedPrimary,
-                        int ratingFactor) {
+                        int ratingFactor, int band) {
     ClassReport report;
     report.accuracy = &accuracy;
     report.ratedPrimary = ratedPrimary;
     report.ratingFactor = ratingFactor;
+    report.band = band;
     for (const auto& [number, record] : records)
         report.rows.push_back(
-            {number, record, judge(record, accuracy, ratedPrimary, ratingFactor)});
+            {number, record, judge(record, accuracy, ratedPrimary, ratingFactor, band)});
     std::stable_sort(report.rows.begin(), report.rows.end(),
                      [](const ReportRow& a, const ReportRow& b) { return a.number < b.number; });
     for (std::size_t i = 0; i < report.rows.size(); ++i) {
@@ -90,12 +99,15 @@ std::string worstText(const ClassReport& report, const PhaseSummary& phase) {
 std::string limitPointsText(const AccuracyClass& accuracy) {
     std::string text;
     const auto& p = accuracy.points;
+    if (accuracy.ieee) {
+        for (std::size_t i = 0; i < p.size(); ++i)
+            text += (i == 0 ? "" : ", ") + hundredthsText(p[i].limitHundredths) + " % from " +
+                    std::to_string(p[i].percentOfRated) + " %";
+        return text + " up to the rating factor, on the ratio correction factor";
+    }
     for (std::size_t i = 0; i < p.size(); ++i) {
         const bool sameAsLast = i > 0 && p[i - 1].limitHundredths == p[i].limitHundredths;
-        // Shortest decimal of the hundredths: 150 -> 1.5, 75 -> 0.75, 300 -> 3.
-        std::string limit = decimalText(p[i].limitHundredths, 2);
-        while (limit.back() == '0') limit.pop_back();
-        if (limit.back() == '.') limit.pop_back();
+        const std::string limit = hundredthsText(p[i].limitHundredths);
         const std::string at = std::to_string(p[i].percentOfRated) + " %";
         if (sameAsLast) {
             text += " and " + at;
@@ -139,8 +151,12 @@ ChartAxes chartAxes(const ClassReport& report, std::size_t phase) {
 std::vector<std::pair<int, int>> envelope(const AccuracyClass& accuracy, int ratingFactor) {
     std::vector<std::pair<int, int>> corners;
     for (const LimitPoint& p : accuracy.points)
-        if (p.percentOfRated <= ratingFactor)
+        if (p.percentOfRated <= ratingFactor) {
+            // A step: the limit before holds up to the point.
+            if (accuracy.ieee && !corners.empty())
+                corners.emplace_back(p.percentOfRated, corners.back().second);
             corners.emplace_back(p.percentOfRated, p.limitHundredths);
+        }
     if (corners.back().first < ratingFactor)
         corners.emplace_back(ratingFactor, accuracy.points.back().limitHundredths);
     return corners;

@@ -36,7 +36,8 @@ struct ClassReport {
     const AccuracyClass* accuracy = nullptr;
     std::optional<int> ratedPrimary;  // as given; else each record's set primary
     int ratingFactor = 120;
-    std::vector<ReportRow> rows;           // by record number
+    int band = 0;                 // percent of a point's value a record counts for it within
+    std::vector<ReportRow> rows;  // by record number
     std::array<PhaseSummary, 4> phases{};  // R, S, T and no phase
 
     int failed() const;
@@ -44,7 +45,9 @@ struct ClassReport {
 
 ClassReport classReport(const std::vector<std::pair<int, Record>>& records,
                         const AccuracyClass& accuracy, std::optional<int> ratedPrimary,
-                        int ratingFactor);
+                        int ratingFactor, int band = 0);
+// The shortest decimal of hundredths: 150 is "1.5", 75 "0.75", 300 "3".
+std::string hundredthsText(int hundredths);
 
 // "600 A" as given; "600 A, the set ratio's" when every record was set to
 // one; "each record's set primary, 100 A to 600 A"; "unknown" without one.

@@ -1,6 +1,7 @@
 #include "records/ExportReader.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -19,14 +20,27 @@ struct Row {
     std::map<std::string, std::string> cells;
 };
 
+// Each row goes to the reader as soon as it is split, so that memory grows
+// with the records kept, not with the rows of the input.
+using RowSink = std::function<void(const Row&)>;
+
 struct Rows {
     bool recognised = false;
-    std::vector<Row> rows;
     std::vector<UnreadLine> unread;  // rows that could not even be split
+    std::string refusal;             // why none is read
 };
 
+// The first name of `names` that comes twice, or nothing.
+template <typename Names>
+std::optional<std::string> twice(const Names& names) {
+    std::set<std::string> seen;
+    for (const auto& name : names)
+        if (!seen.insert(name).second) return name;
+    return std::nullopt;
+}
+
 // RFC 4180: fields split at commas, quoted fields with doubled quotes,
-// CR LF or LF line ends.
+// CR LF, LF or CR line ends.
 std::vector<std::string> csvFields(std::string_view line, bool& ok) {
     std::vector<std::string> fields(1);
     bool quoted = false;
@@ -54,34 +68,45 @@ std::vector<std::string> csvFields(std::string_view line, bool& ok) {
     return fields;
 }
 
-Rows csvRows(std::string_view text) {
+Rows csvRows(std::string_view text, const RowSink& take) {
     Rows out;
     std::vector<std::string> header;
     std::size_t lineNumber = 0;
-    for (std::size_t begin = 0; begin < text.size();) {
-        std::size_t end = text.find('\n', begin);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(begin, end - begin);
-        begin = end + 1;
+    for (std::size_t begin = 0, next = 0; begin < text.size(); begin = next) {
+        const std::string_view line = text.substr(begin, lineEnd(text, begin, next) - begin);
         ++lineNumber;
-        if (line.ends_with('\r')) line.remove_suffix(1);
         if (line.empty()) continue;
         bool ok = false;
         std::vector<std::string> fields = csvFields(line, ok);
         if (header.empty()) {
-            if (!ok || fields.empty() || fields.front() != EXPORT_COLUMNS[0]) return out;
+            // The export's columns in any order, and others beside them.
+            if (!ok || std::find(fields.begin(), fields.end(), EXPORT_COLUMNS[0]) == fields.end())
+                return out;
+            if (const auto again = twice(fields)) {
+                out.refusal = "its header names the column " + *again + " twice";
+                return out;
+            }
+            for (const char* column : EXPORT_COLUMNS)
+                if (std::find(fields.begin(), fields.end(), column) == fields.end()) {
+                    out.refusal = std::string("its header has no column ") + column;
+                    return out;
+                }
             header = std::move(fields);
             out.recognised = true;
             continue;
         }
-        if (!ok || fields.size() != header.size()) {
+        if (!ok) {
+            out.unread.push_back({lineNumber, "a quoted field has no closing quote"});
+            continue;
+        }
+        if (fields.size() != header.size()) {
             out.unread.push_back({lineNumber, "it holds " + std::to_string(fields.size()) +
                                                   " fields, not " + std::to_string(header.size())});
             continue;
         }
         Row row{lineNumber, {}};
         for (std::size_t i = 0; i < header.size(); ++i) row.cells[header[i]] = fields[i];
-        out.rows.push_back(std::move(row));
+        take(row);
     }
     return out;
 }
@@ -90,7 +115,7 @@ Rows csvRows(std::string_view text) {
 // strings, numbers, true, false or null.
 class JsonRows {
   public:
-    explicit JsonRows(std::string_view text) : text_(text) {}
+    JsonRows(std::string_view text, RowSink take) : text_(text), take_(std::move(take)) {}
 
     Rows read() {
         Rows out;
@@ -101,22 +126,53 @@ class JsonRows {
             out.recognised = true;
             return out;
         }
-        for (;;) {
+        // An element that is no object of ours is left out, as a line of a
+        // table would be, and the rest is read: a file cut short keeps
+        // every object before the cut.
+        while (at_ < text_.size()) {
             skipBlanks();
             Row row{line_, {}};
-            if (!object(row)) return out;
-            out.rows.push_back(std::move(row));
+            const std::size_t start = at_;
+            std::string repeated;
+            if (object(row, repeated)) {
+                // An array of objects that know a record number is an export of ours.
+                if (row.cells.count(EXPORT_COLUMNS[0]) != 0) out.recognised = true;
+                take_(row);
+            } else {
+                out.unread.push_back(
+                    {row.line, repeated.empty() ? "it is no object of the export"
+                                                : "it names " + repeated + " twice"});
+                at_ = start;
+                skipElement();
+            }
             skipBlanks();
-            if (take(']')) break;
-            if (!take(',')) return out;
+            if (take(']') || !take(',')) break;
         }
-        // An array of objects that know a record number is an export of ours.
-        out.recognised = !out.rows.empty() && out.rows.front().cells.count(EXPORT_COLUMNS[0]) != 0;
         return out;
     }
 
   private:
-    bool object(Row& row) {
+    // Past an element, whatever it holds, to the comma or bracket after it.
+    void skipElement() {
+        int depth = 0;
+        for (bool quoted = false; at_ < text_.size(); ++at_) {
+            const char c = text_[at_];
+            if (quoted) {
+                if (c == '\\') ++at_;
+                else if (c == '"') quoted = false;
+            } else if (c == '"') {
+                quoted = true;
+            } else if (c == '{' || c == '[') {
+                ++depth;
+            } else if ((c == ',' && depth == 0) || ((c == '}' || c == ']') && depth-- == 0)) {
+                return;
+            } else {
+                countLine(c);
+            }
+        }
+    }
+
+    bool object(Row& row, std::string& repeated) {
         if (!take('{')) return false;
         skipBlanks();
         if (take('}')) return true;
@@ -129,7 +185,10 @@ class JsonRows {
             if (!take(':')) return false;
             skipBlanks();
             if (!scalar(value)) return false;
-            row.cells[key] = value;
+            if (!row.cells.emplace(key, value).second) {
+                repeated = key;
+                return false;
+            }
             skipBlanks();
             if (take('}')) return true;
             if (!take(',')) return false;
@@ -186,34 +245,94 @@ class JsonRows {
     void skipBlanks() {
         while (at_ < text_.size() &&
                std::string_view(" \t\r\n").find(text_[at_]) != std::string_view::npos) {
-            if (text_[at_] == '\n') ++line_;
+            countLine(text_[at_]);
             ++at_;
         }
     }
 
+    // Lines end in CR LF, LF or CR.
+    void countLine(char c) {
+        if (c == '\n' || (c == '\r' && !text_.substr(at_ + 1).starts_with('\n'))) ++line_;
+    }
+
     std::string_view text_;
+    RowSink take_;
     std::size_t at_ = 0;
     std::size_t line_ = 1;
 };
 
-// Digits with an optional point: the value and its decimals.
-bool decimalOf(std::string_view text, std::int64_t& value, unsigned& decimals) {
-    value = 0;
-    decimals = 0;
+// A number as the program wrote it, or as a script that read it rewrote it:
+// an optional sign, digits with an optional point, an optional exponent
+// ("786.0", "5", "-0", "1e-05"); its value as digits and decimals.
+struct Decimal {
+    bool negative = false;
+    std::int64_t digits = 0;
+    int decimals = 0;
+
+    // Down to `most` decimals where only zeros go: 5.000 is 5.
+    Decimal trimmedTo(int most) const {
+        Decimal d = *this;
+        for (; d.decimals > most && d.digits % 10 == 0; --d.decimals) d.digits /= 10;
+        return d;
+    }
+    // 5, 5.0 and 5.000 are the same value, and so are 0 and -0.
+    bool operator==(const Decimal& other) const {
+        const Decimal a = trimmedTo(0);
+        const Decimal b = other.trimmedTo(0);
+        return (a.negative == b.negative || a.digits == 0) && a.digits == b.digits &&
+               a.decimals == b.decimals;
+    }
+};
+
+std::optional<Decimal> decimalOf(std::string_view text) {
+    constexpr std::int64_t MOST = 99'999'999'999'999'999;  // 17 digits
+    Decimal d;
+    std::size_t i = 0;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) d.negative = text[i++] == '-';
     bool point = false;
     std::size_t digits = 0;
-    for (const char c : text) {
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
         if (c == '.' && !point) {
             point = true;
-        } else if (c >= '0' && c <= '9' && digits < 9) {
-            value = value * 10 + (c - '0');
-            decimals += point ? 1 : 0;
+        } else if (c >= '0' && c <= '9') {
+            if (d.digits > MOST / 10) return std::nullopt;
+            d.digits = d.digits * 10 + (c - '0');
+            d.decimals += point ? 1 : 0;
             ++digits;
         } else {
-            return false;
+            break;
         }
     }
-    return digits > 0;
+    if (digits == 0) return std::nullopt;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        const bool down = i < text.size() && text[i] == '-';
+        if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+        int exponent = 0;
+        const std::size_t from = i;
+        for (; i < text.size() && text[i] >= '0' && text[i] <= '9' && i - from < 3; ++i)
+            exponent = exponent * 10 + (text[i] - '0');
+        if (i == from) return std::nullopt;
+        d.decimals += down ? exponent : -exponent;
+    }
+    if (i != text.size()) return std::nullopt;
+    for (; d.decimals < 0; ++d.decimals) {
+        if (d.digits > MOST / 10) return std::nullopt;
+        d.digits *= 10;
+    }
+    return d;
+}
+
+// A whole number of at most `most`, or of tenths when `tenths`.
+std::optional<std::int64_t> wholeOf(std::string_view text, std::int64_t most, bool tenths = false) {
+    const int decimals = tenths ? 1 : 0;
+    const auto read = decimalOf(text);
+    if (!read) return std::nullopt;
+    const Decimal d = read->trimmedTo(decimals);
+    if (d.negative || d.decimals > decimals || d.digits > most) return std::nullopt;
+    const std::int64_t value = tenths && d.decimals == 0 ? d.digits * 10 : d.digits;
+    return value <= most ? std::optional(value) : std::nullopt;
 }
 
 // A reading in amperes; the marker its status names where the cell is empty.
@@ -222,13 +341,26 @@ Current currentOf(const std::string& cell, const std::string& status, const std:
         return status.find(reading + " overload") != std::string::npos
                    ? Current{Current::OVERLOAD, 0x30}
                    : Current{Current::MEASURING_ERROR, 0x30};
-    std::int64_t count = 0;
-    unsigned decimals = 0;
-    if (!decimalOf(cell, count, decimals) || decimals > 6 || count >= 65536) return {};
+    const auto read = decimalOf(cell);
+    if (!read) return {};
+    // With the decimals written where the count holds them, as few as its
+    // value needs else.
+    Decimal d = *read;
+    if (d.decimals > 6 || d.digits >= 65536) d = d.trimmedTo(0);
+    if (d.negative || d.decimals > 6 || d.digits >= 65536) return {};
     // Up to three decimals in amperes, more in milliamperes.
     const auto code =
-        static_cast<std::uint8_t>(decimals <= 3 ? 0x30 + decimals : 0x40 + decimals - 3);
-    return {static_cast<std::uint16_t>(count), code};
+        static_cast<std::uint8_t>(d.decimals <= 3 ? 0x30 + d.decimals : 0x40 + d.decimals - 3);
+    return {static_cast<std::uint16_t>(d.digits), code};
+}
+
+// Whether a cell holds what the program would write there: the same text,
+// or for a number the same value.
+bool sameCell(const char* column, const std::string& written, const std::string& read) {
+    if (written == read) return true;
+    if (std::string_view(column) == "channel" || std::string_view(column) == "status") return false;
+    const auto a = decimalOf(written);
+    return a && a == decimalOf(read);
 }
 
 std::optional<std::pair<int, Record>> recordOf(const Row& row, std::string& reason) {
@@ -240,10 +372,8 @@ std::optional<std::pair<int, Record>> recordOf(const Row& row, std::string& reas
     const auto cell = [&row](const char* column) -> const std::string& {
         return row.cells.at(column);
     };
-    std::int64_t number = 0;
-    unsigned decimals = 0;
-    if (!decimalOf(cell("number"), number, decimals) || decimals > 0 ||
-        number < RecordTable::DEFAULT_FIRST || number > RecordStore::LAST_SLOT) {
+    const auto number = wholeOf(cell("number"), RecordStore::LAST_SLOT);
+    if (!number || *number < RecordTable::DEFAULT_FIRST) {
         reason = "\"" + cell("number") + "\" is not a record number from 1 to 4000";
         return std::nullopt;
     }
@@ -262,32 +392,31 @@ std::optional<std::pair<int, Record>> recordOf(const Row& row, std::string& reas
                                                : channel == "S" ? 1
                                                : channel == "T" ? 2
                                                                 : 3);
-    std::int64_t value = 0;
     record.error = RatioError{RatioError::NONE};
     if (const std::string& error = cell("ratio_error_percent"); !error.empty()) {
         const bool negative = error.starts_with('-');
-        if (decimalOf(std::string_view(error).substr(negative ? 1 : 0), value, decimals) &&
-            decimals == 1 && value <= 127)
-            record.error.byte = static_cast<std::uint8_t>(value | (negative ? 0 : 0x80));
+        if (const auto tenths =
+                wholeOf(std::string_view(error).substr(negative ? 1 : 0), 127, true))
+            record.error.byte = static_cast<std::uint8_t>(*tenths | (negative ? 0 : 0x80));
     }
-    if (decimalOf(cell("set_primary_A"), value, decimals) && decimals == 0 && value <= 32767)
-        record.setPrimary = static_cast<std::int16_t>(value);
-    if (decimalOf(cell("rated_secondary_A"), value, decimals) && decimals == 1 && value <= 255)
-        record.ratio.rated = static_cast<std::uint8_t>(value);
+    if (const auto primary = wholeOf(cell("set_primary_A"), 32767))
+        record.setPrimary = static_cast<std::int16_t>(*primary);
+    if (const auto rated = wholeOf(cell("rated_secondary_A"), 255, true))
+        record.ratio.rated = static_cast<std::uint8_t>(*rated);
     // The measured ratio as the row has it: worked out by the instrument's
     // range codes, which a reading in amperes no longer shows.
-    record.ratio.inRange =
-        decimalOf(cell("measured_ratio_primary_A"), value, decimals) && decimals == 0;
-    record.ratio.primary = record.ratio.inRange ? value : 0;
+    const auto measured = wholeOf(cell("measured_ratio_primary_A"), 99'999'999'999);
+    record.ratio.inRange = measured.has_value();
+    record.ratio.primary = measured.value_or(0);
     // Whatever was guessed above stands only if it writes the row again.
-    const std::vector<std::string> again = exportCells(static_cast<int>(number), record);
+    const std::vector<std::string> again = exportCells(static_cast<int>(*number), record);
     for (std::size_t i = 0; i < again.size(); ++i)
-        if (again[i] != cell(EXPORT_COLUMNS[i])) {
+        if (!sameCell(EXPORT_COLUMNS[i], again[i], cell(EXPORT_COLUMNS[i]))) {
             reason = std::string(EXPORT_COLUMNS[i]) + " \"" + cell(EXPORT_COLUMNS[i]) +
                      "\" is not a value the program writes there";
             return std::nullopt;
         }
-    return std::pair<int, Record>{static_cast<int>(number), record};
+    return std::pair<int, Record>{static_cast<int>(*number), record};
 }
 
 }  // namespace
@@ -295,14 +424,9 @@ std::optional<std::pair<int, Record>> recordOf(const Row& row, std::string& reas
 ReadTable readRecordExport(std::string_view text) {
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     const std::size_t first = text.find_first_not_of(" \t\r\n");
-    Rows rows = first != std::string_view::npos && text[first] == '[' ? JsonRows(text).read()
-                                                                      : csvRows(text);
     ReadTable table;
-    if (!rows.recognised) return table;
-    table.isTable = true;
-    table.unread = std::move(rows.unread);
     std::set<int> seen;
-    for (const Row& row : rows.rows) {
+    const RowSink take = [&](const Row& row) {
         std::string reason;
         auto numbered = recordOf(row, reason);
         if (numbered && !seen.insert(numbered->first).second)
@@ -311,9 +435,14 @@ ReadTable readRecordExport(std::string_view text) {
             table.unread.push_back({row.line, reason});
         else
             table.records.push_back(std::move(*numbered));
-    }
-    std::sort(table.unread.begin(), table.unread.end(),
-              [](const UnreadLine& a, const UnreadLine& b) { return a.line < b.line; });
+    };
+    Rows rows = first != std::string_view::npos && text[first] == '[' ? JsonRows(text, take).read()
+                                                                      : csvRows(text, take);
+    if (!rows.recognised) return ReadTable{false, {}, {}, std::move(rows.refusal)};
+    table.isTable = true;
+    table.unread.insert(table.unread.end(), rows.unread.begin(), rows.unread.end());
+    std::stable_sort(table.unread.begin(), table.unread.end(),
+                     [](const UnreadLine& a, const UnreadLine& b) { return a.line < b.line; });
     return table;
 }
 

@@ -7,7 +7,7 @@
 #include "format/FillText.h"
 #include "format/NumberText.h"
 #include "format/RatioText.h"
-#include "records/ClassReport.h"
+#include "records/CtReport.h"
 #include "records/RecordStore.h"
 #include "records/RecordTable.h"
 
@@ -142,21 +142,26 @@ std::string exportRecords(const RecordStore& store, ExportFormat format) {
                      format == ExportFormat::Csv, {"channel", "status"});
 }
 
-std::string exportVerdicts(const ClassReport& report, bool csv) {
+std::string exportVerdicts(const JobReport& report, bool csv) {
     std::vector<std::string> columns(std::begin(EXPORT_COLUMNS), std::end(EXPORT_COLUMNS));
-    for (const char* column : {"percent_of_rated", "limit_percent", "verdict", "reason"})
+    for (const char* column :
+         {"percent_of_rated", "limit_percent", "verdict", "reason", "ct", "ct_verdict"})
         columns.emplace_back(column);
     std::vector<std::vector<std::string>> rows;
-    for (const ReportRow& row : report.rows) {
-        const Judgement& j = row.judgement;
-        std::vector<std::string> cells = exportCells(row.number, row.record);
-        cells.push_back(j.percentOfRated ? decimalText(*j.percentOfRated, 4) : "");
-        cells.push_back(j.limit ? j.limit->percentText() : "");
-        cells.push_back(verdictName(j.verdict));
-        cells.push_back(j.reason);
-        rows.push_back(std::move(cells));
-    }
-    return writeRows(columns, rows, csv, {"channel", "status", "verdict", "reason"});
+    for (const CtSection& ct : report.cts)
+        for (const ReportRow& row : ct.report.rows) {
+            const Judgement& j = row.judgement;
+            std::vector<std::string> cells = exportCells(row.number, row.record);
+            cells.push_back(j.percentOfRated ? decimalText(*j.percentOfRated, 4) : "");
+            cells.push_back(j.limit ? j.limit->percentText() : "");
+            cells.push_back(verdictName(j.verdict));
+            cells.push_back(j.reason);
+            cells.push_back(ct.entry.id);
+            cells.push_back(ctVerdictName(ct.verdict));
+            rows.push_back(std::move(cells));
+        }
+    return writeRows(columns, rows, csv,
+                     {"channel", "status", "verdict", "reason", "ct", "ct_verdict"});
 }
 
 }  // namespace travenor

@@ -49,12 +49,12 @@ std::string writeRows(const std::vector<std::string>& columns,
                       const std::vector<std::vector<std::string>>& rows, bool csv,
                       const std::set<std::string>& textColumns);
 
-struct ClassReport;
+struct JobReport;
 
 // A report's verdicts as CSV or JSON, a row per record: the record export's
 // columns, then percent_of_rated, limit_percent, verdict ("pass", "fail",
 // "not evaluated") and reason.
-std::string exportVerdicts(const ClassReport& report, bool csv);
+std::string exportVerdicts(const JobReport& report, bool csv);
 
 // The filled slots 1 to 4000, by number.
 std::vector<std::pair<int, const Record*>> filledRecords(const RecordStore& store);

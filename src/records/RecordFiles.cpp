@@ -53,8 +53,11 @@ RecordFiles::RecordFiles(RecordTable& table, TableView& view, FileDialogs& dialo
       presetFileName(std::move(presetFileName)) {}
 
 void RecordFiles::openTable() {
-    const auto path = dialogs.showOpen(presetFileName(), OPEN_FILTER);
-    if (!path) return;
+    if (const auto path = dialogs.showOpen(presetFileName(), OPEN_FILTER)) openFile(*path);
+}
+
+void RecordFiles::openFile(const std::string& chosen) {
+    const std::string* path = &chosen;
     LoadedText file;
     FileOutcome read = files.loadText(*path, file);
     if (read.ok) read = showable(file.bytes);
@@ -81,6 +84,19 @@ void RecordFiles::openTable() {
 void RecordFiles::saveTable() {
     const auto path = dialogs.showSave(presetFileName(), SAVE_FILTER);
     if (!path) return;
+    // The scratch file is removed again each time the table is built: a
+    // table saved there would be gone with the next Read or Clear.
+    if (const std::string scratch = table.scratchPath();
+        !scratch.empty() && files.samePlace(*path, scratch)) {
+        qCInfo(logFiles).noquote()
+            << "save to" << QString::fromStdString(*path) << "refused: the scratch file";
+        messages.show("The file could not be saved:\r\n" + *path +
+                          "\r\nThe program keeps its scratch file under this name and removes "
+                          "it each time the table is built. Choose another name.\r\n"
+                          "The records are not saved.",
+                      "Save");
+        return;
+    }
     // The old file is replaced only by a whole new one; when that cannot be
     // done the user must know the records were not kept.
     const std::string shown = view.tableText();

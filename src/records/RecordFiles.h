@@ -33,6 +33,9 @@ class RecordFiles {
                 MessageBox& messages, std::function<std::string()> presetFileName);
 
     void openTable();
+    // Open of a file named without the dialog: on the command line, or
+    // dropped on the window.
+    void openFile(const std::string& path);
     void saveTable();
 
   private:

@@ -22,6 +22,7 @@ RecordTable::RecordTable(RecordStore& store, TableView& view, FileSystem& files,
     : store(store), view(view), files(files), scratchFolder(std::move(scratchFolder)) {}
 
 std::string RecordTable::scratchPath() const {
+    if (scratchFolder.empty()) return {};
     return scratchFolder + "/" + SCRATCH_NAME;
 }
 

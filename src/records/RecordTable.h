@@ -48,6 +48,7 @@ class RecordTable {
     // The table text for records first to last, every line ended by CR LF.
     static std::string tableText(const RecordStore& store, int first, int last);
 
+    // Empty where the table is built without a scratch file.
     std::string scratchPath() const;
 
   private:

@@ -110,11 +110,9 @@ ReadTable readRecordTable(std::string_view text) {
     const std::string_view title = trimmedRight(RecordTable::TITLE_LINE);
     std::set<int> seen;
     std::size_t lineNumber = 0;
-    for (std::size_t begin = 0; begin < text.size();) {
-        std::size_t end = text.find('\n', begin);
-        if (end == std::string_view::npos) end = text.size();
+    for (std::size_t begin = 0, next = 0; begin < text.size(); begin = next) {
+        const std::size_t end = lineEnd(text, begin, next);
         const std::string_view line = trimmedRight(text.substr(begin, end - begin));
-        begin = end + 1;
         ++lineNumber;
         if (line == header) {
             table.isTable = true;

@@ -2,11 +2,13 @@
 
 #include <QBuffer>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfWriter>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
@@ -26,6 +28,43 @@ bool letterPaper(const QLocale& locale) {
         QLocale::Guatemala,    QLocale::CostaRica, QLocale::Panama,      QLocale::DominicanRepublic,
         QLocale::ElSalvador,   QLocale::Nicaragua, QLocale::Honduras};
     return std::find(std::begin(LETTER), std::end(LETTER), locale.territory()) != std::end(LETTER);
+}
+
+// The locale whose paper the report is printed on: as the C library picks
+// it for LC_PAPER, from LC_ALL, else LC_PAPER, else LANG.
+QLocale paperLocale() {
+#ifdef _WIN32
+    return QLocale::system();
+#else
+    for (const char* variable : {"LC_ALL", "LC_PAPER", "LANG"}) {
+        const QString value = qEnvironmentVariable(variable);
+        if (!value.isEmpty()) return QLocale(value.section(QLatin1Char('.'), 0, 0));
+    }
+    return QLocale::c();
+#endif
+}
+
+// SOURCE_DATE_EPOCH, where it is set: the fixed time a reproducible build
+// dates what it makes by, whole seconds from 1970 to the end of year 9999.
+// Set to anything else, an error.
+std::optional<QDateTime> sourceDateEpoch(std::string& error) {
+    if (!qEnvironmentVariableIsSet("SOURCE_DATE_EPOCH")) return std::nullopt;
+    const QString value = qEnvironmentVariable("SOURCE_DATE_EPOCH");
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,12}$"));
+    const qint64 seconds = digits.match(value).hasMatch() ? value.toLongLong() : -1;
+    if (seconds < 0 || seconds > 253402300799) {
+        error = "SOURCE_DATE_EPOCH \"" + value.toStdString() +
+                "\" is no whole number of seconds since 1970 (up to 253402300799)";
+        return std::nullopt;
+    }
+    return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
+}
+
+// The time the report is made: now, or the fixed time where
+// SOURCE_DATE_EPOCH is set, so that the same records make the same report.
+std::string reportTime(const std::optional<QDateTime>& fixed) {
+    if (fixed) return fixed->toString(QStringLiteral("yyyy-MM-dd HH:mm 'UTC'")).toStdString();
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")).toStdString();
 }
 
 namespace {
@@ -53,6 +92,11 @@ QString q(const std::string& text) {
     return QString::fromStdString(text);
 }
 
+// A limit in percent to two decimals, rounded half up: "0.35".
+std::string limitText(const Limit& limit) {
+    return decimalText((limit.num * 2 + limit.den) / (2 * limit.den), 2);
+}
+
 std::string countText(int count, const char* one, const char* many) {
     return std::to_string(count) + " " + (count == 1 ? one : many);
 }
@@ -61,8 +105,8 @@ std::string countText(int count, const char* one, const char* many) {
 // "page k of n" on each.
 class Layout {
   public:
-    Layout(const ClassReport& report, const ReportHeading& heading, QPdfWriter& writer, int pages)
-        : report_(report), heading_(heading), writer_(writer), pages_(pages) {
+    Layout(const JobReport& job, const ReportHeading& heading, QPagedPaintDevice& writer, int pages)
+        : job_(job), heading_(heading), writer_(writer), pages_(pages) {
         const QPageSize size(heading.letter ? QPageSize::Letter : QPageSize::A4);
         const QSizeF mm = size.size(QPageSize::Millimeter);
         width_ = mm.width();
@@ -70,17 +114,24 @@ class Layout {
         writer_.setPageSize(size);
         writer_.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
         painter_.begin(&writer_);
-        scale_ = writer_.resolution() / 25.4;
+        scale_ = writer_.logicalDpiY() / 25.4;
     }
 
     int run() {
         startPage();
         headingBlock();
-        summaryBlock();
-        notesBlock();
-        for (std::size_t phase = 0; phase < 3; ++phase)
-            if (report_.phases[phase].records > 0) chart(phase);
-        recordTable();
+        ctSummaryBlock();
+        for (const CtSection& ct : job_.cts) {
+            ct_ = &ct;
+            report_ = &ct.report;
+            identityBlock();
+            summaryBlock();
+            notesBlock();
+            for (std::size_t phase = 0; phase < 3; ++phase)
+                if (report_->phases[phase].records > 0) chart(phase);
+            recordTable();
+        }
+        signatures();
         footer();
         painter_.end();
         return page_;
@@ -132,35 +183,202 @@ class Layout {
     void footer() {
         font(8);
         const double y = height_ - MARGIN_BOTTOM + 8;
+        const JobHeading& h = job_.heading;
         text(MARGIN_LEFT, y, textWidth(), 4,
-             std::string(TITLE) + ", class " + report_.accuracy->name);
+             std::string(TITLE) + (h.customer.empty() ? "" : ", " + h.customer) +
+                 (h.site.empty() ? "" : ", " + h.site));
         text(MARGIN_LEFT, y, textWidth(), 4,
              "page " + std::to_string(page_) + " of " + std::to_string(pages_),
              Qt::AlignRight | Qt::AlignVCenter);
+    }
+
+    // One line of a heading: the key in bold, its value beside it.
+    void keyLine(const std::string& key, const std::string& value, double keyWidth = 52,
+                 const QColor& colour = Qt::black) {
+        font(9.5, true);
+        text(MARGIN_LEFT, y_, keyWidth, LINE, key, Qt::AlignLeft | Qt::AlignVCenter, colour);
+        // A value too long for one line goes on over as many as it needs.
+        font(9.5);
+        painter_.setPen(colour);
+        QRectF used;
+        const double gap = (LINE - QFontMetricsF(painter_.font(), &writer_).height() / scale_) / 2;
+        painter_.drawText(box(MARGIN_LEFT + keyWidth, y_ + gap, textWidth() - keyWidth, 60),
+                          Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, q(value), &used);
+        y_ += std::max(LINE, used.height() / scale_ + 2 * gap);
     }
 
     void headingBlock() {
         font(16, true);
         text(MARGIN_LEFT, y_, textWidth(), 9, TITLE);
         y_ += 11;
-        const std::string factor = std::to_string(report_.ratingFactor) + " % of rated current";
+        const JobHeading& h = job_.heading;
         const std::pair<const char*, std::string> lines[] = {
-            {"Date", heading_.when},
+            {"Customer", h.customer},
+            {"Site", h.site},
+            {"Company", h.company},
+            {"Tester", h.tester},
+            {"Test date", h.testDate},
+            {"Instrument serial", h.instrumentSerial},
+            {"Calibration date", h.calibrationDate},
+            {"Ambient", h.ambient.empty() ? "" : h.ambient + " °C"},
+            {"Remarks", h.remarks},
+            {"Report made", heading_.when},
             {"Source", heading_.source},
-            {"Accuracy class",
-             std::string(report_.accuracy->name) + " (IEC 61869-2, limits of ratio error)"},
-            {"Rated primary current", ratedPrimaryText(report_)},
-            {"Rated secondary current", ratedSecondaryText(report_)},
-            {"Rating factor", factor},
         };
-        for (const auto& [key, value] : lines) {
-            font(9.5, true);
-            text(MARGIN_LEFT, y_, 52, LINE, key);
-            font(9.5);
-            text(MARGIN_LEFT + 52, y_, textWidth() - 52, LINE, value);
-            y_ += LINE;
-        }
+        for (const auto& [key, value] : lines)
+            if (!value.empty()) keyLine(key, value);
+        // A report of part of the records must say so before anything else.
+        if (!heading_.leftOut.empty()) keyLine("Not judged", heading_.leftOut, 52, FAIL_COLOUR);
         y_ += 4;
+    }
+
+    static QColor verdictColour(CtVerdict verdict) {
+        return verdict == CtVerdict::Fails        ? FAIL_COLOUR
+               : verdict == CtVerdict::Incomplete ? QColor(180, 100, 0)
+                                                  : PASS_COLOUR;
+    }
+
+    // Every CT with its verdict first, then the verdict of the whole job.
+    void ctSummaryBlock() {
+        font(11, true);
+        text(MARGIN_LEFT, y_, textWidth(), 6, "CTs tested");
+        y_ += 7;
+        static constexpr double COLUMNS[] = {0, 20, 72, 86, 106, 124, 140, 154};
+        static constexpr const char* HEADS[] = {"Verdict", "CT",     "Class",  "Rated",
+                                                "Records", "Passed", "Failed", "Not eval."};
+        font(8.5, true);
+        for (std::size_t c = 0; c < std::size(HEADS); ++c)
+            text(MARGIN_LEFT + COLUMNS[c], y_, 30, ROW, HEADS[c]);
+        y_ += ROW;
+        rule(y_, Qt::gray);
+        int failing = 0;
+        int incomplete = 0;
+        for (const CtSection& ct : job_.cts) {
+            need(ROW);
+            int passed = 0, failed = 0, other = 0;
+            for (const PhaseSummary& p : ct.report.phases) {
+                passed += p.passed;
+                failed += p.failed;
+                other += p.notEvaluated;
+            }
+            failing += ct.verdict == CtVerdict::Fails;
+            incomplete += ct.verdict == CtVerdict::Incomplete;
+            font(8.5, true);
+            text(MARGIN_LEFT, y_, 21, ROW, ctVerdictName(ct.verdict),
+                 Qt::AlignLeft | Qt::AlignVCenter, verdictColour(ct.verdict));
+            font(8.5);
+            const std::string cells[] = {ct.entry.id,
+                                         ct.report.accuracy->name,
+                                         ratedRatioText(ct),
+                                         std::to_string(ct.report.rows.size()),
+                                         std::to_string(passed),
+                                         std::to_string(failed),
+                                         std::to_string(other)};
+            for (std::size_t c = 0; c < std::size(cells); ++c) {
+                const double end = c + 2 < std::size(COLUMNS) ? COLUMNS[c + 2] : textWidth();
+                text(MARGIN_LEFT + COLUMNS[c + 1], y_, end - COLUMNS[c + 1] - 1, ROW, cells[c]);
+            }
+            y_ += ROW;
+        }
+        rule(y_, Qt::gray);
+        y_ += 2;
+        const std::size_t count = job_.cts.size();
+        const std::string verdict =
+            failing > 0 ? "Verdict: " + countText(failing, "CT fails", "CTs fail") + " of " +
+                              std::to_string(count) + "."
+            : incomplete > 0
+                ? "Verdict: " + countText(incomplete, "CT is", "CTs are") +
+                      " incomplete: " + "a point of the class was not tested."
+                : "Verdict: " + std::string(count == 1 ? "the CT passes" : "every CT passes") + ".";
+        font(10, true);
+        text(MARGIN_LEFT, y_, textWidth(), 6, verdict, Qt::AlignLeft | Qt::AlignVCenter,
+             failing > 0      ? FAIL_COLOUR
+             : incomplete > 0 ? verdictColour(CtVerdict::Incomplete)
+                              : QColor(Qt::black));
+        y_ += 9;
+    }
+
+    // "600/5 A": the CT's rated ratio, as the job or its records give it.
+    static std::string ratedRatioText(const CtSection& ct) {
+        std::string primary =
+            ct.report.ratedPrimary ? std::to_string(*ct.report.ratedPrimary) : std::string();
+        int tenths = ct.entry.ratedSecondaryTenths.value_or(0);
+        for (const ReportRow& row : ct.report.rows) {
+            if (primary.empty() && row.record.setPrimary && *row.record.setPrimary > 0)
+                primary = std::to_string(*row.record.setPrimary);
+            if (tenths == 0) tenths = row.record.rated();
+        }
+        if (primary.empty()) primary = "?";
+        return primary + "/" + (tenths > 0 ? hundredthsText(tenths * 10) : "?") + " A";
+    }
+
+    // The CT's own page: what it is, and its verdict in words.
+    void identityBlock() {
+        startPage();
+        const CtEntry& e = ct_->entry;
+        font(13, true);
+        text(MARGIN_LEFT, y_, textWidth(), 7, "CT " + e.id);
+        y_ += 9;
+        const AccuracyClass& c = *report_->accuracy;
+        const std::string standard =
+            c.ieee ? " (IEEE C57.13, ratio screen only)" : " (IEC 61869-2, limits of ratio error)";
+        const std::pair<const char*, std::string> lines[] = {
+            {"Manufacturer", e.manufacturer},
+            {"Type", e.type},
+            {"Core", e.core},
+            {"Serial R", e.serials[0]},
+            {"Serial S", e.serials[1]},
+            {"Serial T", e.serials[2]},
+            {"Rated ratio", ratedRatioText(*ct_)},
+            {"Rated primary current", ratedPrimaryText(*report_)},
+            {"Rated secondary current", ratedSecondaryText(*report_)},
+            {"Accuracy class", std::string(c.name) + standard},
+            {"Rating factor", std::to_string(report_->ratingFactor) + " % of rated current"},
+            {"Burden", e.burden.empty() ? "" : e.burden + " VA"},
+            {"Records", rangesText(e.records)},
+        };
+        for (const auto& [key, value] : lines)
+            if (!value.empty()) keyLine(key, value);
+        y_ += 2;
+        keyLine("Verdict", std::string(ctVerdictName(ct_->verdict)) + ": " + ctVerdictText(*ct_),
+                52, verdictColour(ct_->verdict));
+        if (ct_->tightest) {
+            const ReportRow& row = report_->rows[*ct_->tightest];
+            keyLine("Nearest its limit",
+                    "record " + std::to_string(row.number) + ", " + percentText(row.record.error) +
+                        " % against " + limitText(*row.judgement.limit) + " % at " +
+                        percentOfRatedText(*row.judgement.percentOfRated) + " % of rated");
+        }
+        const auto numbers = [](const std::vector<int>& list) {
+            return rangesText(rangesOf(list));
+        };
+        if (!ct_->ratedDiffers.empty())
+            keyLine("Set otherwise",
+                    "records " + numbers(ct_->ratedDiffers) +
+                        " were set to another primary than the rated one",
+                    52, FAIL_COLOUR);
+        if (!ct_->suspect.empty())
+            keyLine("Suspect",
+                    "records " + numbers(ct_->suspect) +
+                        ": ratio error and currents disagree by over 0.2 %",
+                    52, FAIL_COLOUR);
+        y_ += 4;
+    }
+
+    // Signature lines for the tester, the reviewer and the date.
+    void signatures() {
+        need(30);
+        y_ = std::max(y_ + 8, bottom() - 24);
+        font(9);
+        const double w = (textWidth() - 20) / 3;
+        const char* roles[] = {"Tester", "Reviewer", "Date"};
+        for (int i = 0; i < 3; ++i) {
+            const double x = MARGIN_LEFT + i * (w + 10);
+            painter_.setPen(QPen(Qt::black, 0.3 * scale_));
+            painter_.drawLine(at(x, y_ + 12), at(x + w, y_ + 12));
+            text(x, y_ + 13, w, 5, roles[i]);
+        }
+        y_ += 20;
     }
 
     void summaryBlock() {
@@ -183,7 +401,7 @@ class Layout {
                                          std::to_string(p.passed),
                                          std::to_string(p.failed),
                                          std::to_string(p.notEvaluated),
-                                         worstText(report_, p)};
+                                         worstText(*report_, p)};
             for (std::size_t c = 0; c < std::size(cells); ++c)
                 text(MARGIN_LEFT + COLUMNS[c], y_, c + 1 < std::size(cells) ? 16 : 80, ROW,
                      cells[c], Qt::AlignLeft | Qt::AlignVCenter,
@@ -191,7 +409,7 @@ class Layout {
             y_ += ROW;
         };
         for (std::size_t phase = 0; phase < 4; ++phase) {
-            const PhaseSummary& p = report_.phases[phase];
+            const PhaseSummary& p = report_->phases[phase];
             if (phase == ClassReport::NO_PHASE && p.records == 0) continue;
             row(PHASES[phase], p, false);
             all.records += p.records;
@@ -203,7 +421,7 @@ class Layout {
         row("all", all, true);
         y_ += 2;
         const int evaluated = all.passed + all.failed;
-        const std::string className = report_.accuracy->name;
+        const std::string className = report_->accuracy->name;
         const std::string verdict =
             evaluated == 0 ? "No record could be judged against class " + className + "."
             : all.failed > 0
@@ -222,15 +440,25 @@ class Layout {
     }
 
     void notesBlock() {
-        const AccuracyClass& c = *report_.accuracy;
+        const AccuracyClass& c = *report_->accuracy;
+        const std::string band = std::to_string(report_->band);
         std::vector<std::string> notes = {
             "Limits of class " + std::string(c.name) + ": " + limitPointsText(c) +
                 " of rated current.",
-            "Between two points the limit is interpolated linearly in the current; from " +
-                std::to_string(c.points.back().percentOfRated) +
-                " % up to the rating factor the top limit holds.",
-            "A record is not evaluated below " + std::to_string(c.points.front().percentOfRated) +
-                " % of rated current, above the rating factor, or without a value.",
+            c.ieee ? "Each limit holds from its point up to the next, in steps, on the ratio "
+                     "correction factor RCF = 1 / (1 + ratio error / 100). This is a ratio "
+                     "screen: the instrument measures no phase angle, so it is no full "
+                     "accuracy-class verdict."
+                   : "Between two points the limit is interpolated linearly in the current; "
+                     "from " +
+                         std::to_string(c.points.back().percentOfRated) +
+                         " % up to the rating factor the top limit holds.",
+            "A record counts for a point of the class within " + band +
+                " % of the point's value; within that band below " +
+                std::to_string(c.points.front().percentOfRated) +
+                " % the lowest point's limit holds. The CT passes only when every point has a "
+                "passing record and none fails; it is incomplete where a point has none.",
+            "A record is not evaluated below that, above the rating factor, or without a value.",
             "Only the ratio error is judged: the instrument does not measure phase displacement.",
             "The instrument gives the ratio error to 0.1 %."};
         if (limitWithinResolution(c))
@@ -254,7 +482,7 @@ class Layout {
     // Ratio error against percent of rated current for one phase's records.
     void chart(std::size_t phase) {
         need(CHART_HEIGHT);
-        const ChartAxes axes = chartAxes(report_, phase);
+        const ChartAxes axes = chartAxes(*report_, phase);
         font(10, true);
         text(MARGIN_LEFT, y_, textWidth(), 6,
              std::string("Phase ") + PHASES[phase] + ": ratio error against current");
@@ -298,7 +526,7 @@ class Layout {
 
         // The limit envelope: +limit and -limit.
         painter_.setPen(QPen(LIMIT_COLOUR, 0.45 * scale_));
-        const auto corners = envelope(*report_.accuracy, report_.ratingFactor);
+        const auto corners = envelope(*report_->accuracy, report_->ratingFactor);
         for (const int sign : {1, -1}) {
             QPainterPath line;
             for (std::size_t i = 0; i < corners.size(); ++i) {
@@ -312,7 +540,7 @@ class Layout {
         }
         // The records: those not evaluated first, so a verdict is drawn on top.
         for (const Verdict kind : {Verdict::NotEvaluated, Verdict::Pass, Verdict::Fail})
-            for (const ReportRow& row : report_.rows) {
+            for (const ReportRow& row : report_->rows) {
                 if (static_cast<std::size_t>(row.record.channel) != phase ||
                     row.judgement.verdict != kind || !row.judgement.percentOfRated ||
                     !row.record.error.present())
@@ -372,20 +600,20 @@ class Layout {
     }
 
     void recordTable() {
-        static constexpr double COLUMNS[] = {0, 13, 24, 44, 64, 82, 100, 122};
-        static constexpr const char* HEADS[] = {"No.",       "Phase",      "Primary (A)",
-                                                "Error (%)", "% of rated", "Limit (%)",
-                                                "Verdict",   "Reason"};
+        static constexpr double COLUMNS[] = {0, 10, 20, 36, 53, 70, 88, 101, 116, 130, 145};
+        static constexpr const char* HEADS[] = {"No.",     "Phase",   "Set ratio", "Ip (A)",
+                                                "Is (A)",  "Ratio",   "Error %",   "% rated",
+                                                "Limit %", "Verdict", "Reason"};
         // Numbers to the right of their column, words to the left.
         const auto cell = [&](std::size_t c, const std::string& s, const QColor& colour) {
             const double w =
                 (c + 1 < std::size(COLUMNS) ? COLUMNS[c + 1] : textWidth()) - COLUMNS[c] - 1;
-            const bool number = c != 1 && c < 6;
-            text(MARGIN_LEFT + COLUMNS[c], y_, number ? w - 2 : w, ROW, s,
+            const bool number = c != 1 && c < 9;
+            text(MARGIN_LEFT + COLUMNS[c], y_, number ? w - 1 : w, ROW, s,
                  (number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, colour);
         };
         const auto heads = [&] {
-            font(8, true);
+            font(7.5, true);
             for (std::size_t c = 0; c < std::size(HEADS); ++c) cell(c, HEADS[c], Qt::black);
             y_ += ROW;
             rule(y_, Qt::gray);
@@ -393,44 +621,74 @@ class Layout {
         need(8 + 2 * ROW);
         font(11, true);
         text(MARGIN_LEFT, y_, textWidth(), 6, "Records");
+        font(7.5);
+        text(MARGIN_LEFT + 20, y_, textWidth() - 20, 6,
+             "Ip primary current, Is secondary current of the phase measured, Ratio the measured "
+             "ratio",
+             Qt::AlignRight | Qt::AlignVCenter);
         y_ += 7;
         heads();
-        for (std::size_t i = 0; i < report_.rows.size(); ++i) {
-            if (y_ + ROW > bottom()) {
-                startPage();
-                heads();
-            }
-            const ReportRow& row = report_.rows[i];
+        for (std::size_t i = 0; i < report_->rows.size(); ++i) {
+            const ReportRow& row = report_->rows[i];
             const Judgement& j = row.judgement;
             const int channel = row.record.channel;
+            const Record& r = row.record;
+            const auto reading = [](const Current& current) {
+                return current.hasValue() ? amperesText(current) : currentText(current);
+            };
             const std::string cells[] = {
                 std::to_string(row.number),
                 channel >= 0 && channel <= 2 ? PHASES[channel] : "-",
-                row.record.primary.hasValue() ? amperesText(row.record.primary)
-                                              : currentText(row.record.primary),
-                row.record.error.present() ? percentText(row.record.error) : "-",
+                r.setPrimary ? std::to_string(*r.setPrimary) + "/" + hundredthsText(r.rated() * 10)
+                             : "-",
+                reading(r.primary),
+                channel >= 0 && channel <= 2
+                    ? reading(r.secondary[static_cast<std::size_t>(channel)])
+                    : "-",
+                r.ratio.inRange
+                    ? std::to_string(r.ratio.primary) + "/" + hundredthsText(r.rated() * 10)
+                    : "-",
+                r.error.present() ? percentText(r.error) : "-",
                 j.percentOfRated ? percentOfRatedText(*j.percentOfRated) : "-",
-                j.limit ? j.limit->percentText() : "-",
+                j.limit ? limitText(*j.limit) : "-",
                 verdictName(j.verdict),
                 j.reason};
+            // A reason too long for its column goes on a line of its own.
+            font(7.5);
+            const double reasonWidth = textWidth() - COLUMNS[10] - 1;
+            const bool ownLine =
+                painter_.fontMetrics().horizontalAdvance(q(j.reason)) > reasonWidth * scale_;
+            const double height = ownLine ? 2 * ROW : ROW;
+            if (y_ + height > bottom()) {
+                startPage();
+                heads();
+            }
             if (i % 2 == 1)
-                painter_.fillRect(box(MARGIN_LEFT, y_, textWidth(), ROW), QColor(243, 243, 243));
+                painter_.fillRect(box(MARGIN_LEFT, y_, textWidth(), height), QColor(243, 243, 243));
             for (std::size_t c = 0; c < std::size(cells); ++c) {
-                const bool failed = c == 6 && j.verdict == Verdict::Fail;
-                font(8, failed);
+                const bool failed = c == 9 && j.verdict == Verdict::Fail;
+                font(7.5, failed);
+                if (c == 10 && ownLine) {
+                    y_ += ROW;
+                    text(MARGIN_LEFT + COLUMNS[2], y_, textWidth() - COLUMNS[2], ROW, cells[c],
+                         Qt::AlignLeft | Qt::AlignVCenter);
+                    continue;
+                }
                 cell(c, cells[c], failed ? FAIL_COLOUR : QColor(Qt::black));
             }
             y_ += ROW;
         }
-        if (report_.rows.empty()) {
+        if (report_->rows.empty()) {
             font(8);
             text(MARGIN_LEFT, y_, textWidth(), ROW, "There are no records.");
         }
     }
 
-    const ClassReport& report_;
+    const JobReport& job_;
+    const CtSection* ct_ = nullptr;
+    const ClassReport* report_ = nullptr;
     const ReportHeading& heading_;
-    QPdfWriter& writer_;
+    QPagedPaintDevice& writer_;
     QPainter painter_;
     int pages_;
     int page_ = 0;
@@ -442,18 +700,43 @@ class Layout {
 
 }  // namespace
 
-QByteArray pdfReport(const ClassReport& report, const ReportHeading& heading) {
+namespace {
+
+// The report on a PDF writer of its own, counting its pages.
+QByteArray writePdf(const JobReport& report, const ReportHeading& heading, int& pages) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setResolution(600);
+    writer.setTitle(QString::fromUtf8(TITLE));
+    writer.setCreator(q(heading.creator));
+    pages = Layout(report, heading, writer, pages).run();
+    return bytes;
+}
+
+}  // namespace
+
+void paintReport(const JobReport& report, const ReportHeading& heading, QPagedPaintDevice& device) {
+    int pages = 0;
+    writePdf(report, heading, pages);
+    Layout(report, heading, device, pages).run();
+}
+
+QByteArray pdfReport(const JobReport& report, const ReportHeading& heading) {
     int pages = 0;
     QByteArray bytes;
-    for (int pass = 0; pass < 2; ++pass) {
-        bytes.clear();
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QPdfWriter writer(&buffer);
-        writer.setResolution(600);
-        writer.setTitle(QString::fromUtf8(TITLE));
-        writer.setCreator(q(heading.creator));
-        pages = Layout(report, heading, writer, pages).run();
+    for (int pass = 0; pass < 2; ++pass) bytes = writePdf(report, heading, pages);
+    // The writer dates the file by the clock. The date has one length
+    // ("D:" and 14 digits, then "Z"), so another in its place moves no
+    // object and the cross-reference table stays right.
+    if (heading.created) {
+        const QByteArray key = "/CreationDate (D:";
+        const qsizetype at = bytes.indexOf(key);
+        const QByteArray date =
+            heading.created->toUTC().toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1();
+        if (at >= 0 && date.size() == 14 && bytes.mid(at + key.size() + 14, 2) == "Z)")
+            bytes.replace(at + key.size(), 14, date);
     }
     return bytes;
 }

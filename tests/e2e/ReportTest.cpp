@@ -5,11 +5,13 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <array>
 
 #include "records/RecordExport.h"
 #include "records/RecordStore.h"
 #include "records/RecordTable.h"
 #include "support/CliRun.h"
+#include "support/CtDay.h"
 #include "support/FieldRecord.h"
 #include "support/SimProcess.h"
 
@@ -20,7 +22,8 @@ using test::fieldRecord;
 
 // Records of known verdicts against class 0.5 at 600/5A, and the report's
 // row for each: number, phase, primary, ratio error, % of rated, limit,
-// verdict, reason.
+// verdict, reason (the set ratio, secondary and measured ratio between
+// phase and primary are any word).
 struct Known {
     int number;
     Record record;
@@ -29,15 +32,16 @@ struct Known {
 
 const std::vector<Known>& knownRecords() {
     static const std::vector<Known> known = {
-        {1, fieldRecord(0, 6000, 5), {"1", "R", "600.0", "0.5", "100.0", "0.5000", "pass", ""}},
-        {2, fieldRecord(0, 1200, -7), {"2", "R", "120.0", "-0.7", "20.0", "0.7500", "pass", ""}},
-        {3, fieldRecord(0, 3600, 7), {"3", "R", "360.0", "0.7", "60.0", "0.6250", "fail", ""}},
-        {4, fieldRecord(0, 300, -15), {"4", "R", "30.0", "-1.5", "5.0", "1.5000", "pass", ""}},
-        {5, fieldRecord(0, 7200, -6), {"5", "R", "720.0", "-0.6", "120.0", "0.5000", "fail", ""}},
+        {1, fieldRecord(0, 6000, 5), {"1", "R", "600.0", "0.5", "100.0", "0.50", "pass", ""}},
+        {2, fieldRecord(0, 1200, -7), {"2", "R", "120.0", "-0.7", "20.0", "0.75", "pass", ""}},
+        {3, fieldRecord(0, 3600, 7), {"3", "R", "360.0", "0.7", "60.0", "0.63", "fail", ""}},
+        {4, fieldRecord(0, 300, -15), {"4", "R", "30.0", "-1.5", "5.0", "1.50", "pass", ""}},
+        {5, fieldRecord(0, 7200, -6), {"5", "R", "720.0", "-0.6", "120.0", "0.50", "fail", ""}},
         {6,
          fieldRecord(0, 120, 3),
-         {"6", "R", "12.0", "0.3", "2.0", "-", "not evaluated", "below 5 % of rated current"}},
-        {7, fieldRecord(1, 3000, 4), {"7", "S", "300.0", "0.4", "50.0", "0.6563", "pass", ""}},
+         {"6", "R", "12.0", "0.3", "2.0", "-", "not evaluated",
+          "below 5 % of rated current and its 10 % band"}},
+        {7, fieldRecord(1, 3000, 4), {"7", "S", "300.0", "0.4", "50.0", "0.66", "pass", ""}},
         {8,
          fieldRecord(1, 6000, std::nullopt),
          {"8", "S", "600.0", "-", "100.0", "-", "not evaluated", "no ratio error"}},
@@ -74,9 +78,12 @@ int pagesOf(const QString& pdf) {
     return match.hasMatch() ? match.captured(1).toInt() : 0;
 }
 
+// A line of these cells; a cell "*" is any one word.
 bool holdsLine(const QString& text, const QStringList& cells) {
     QStringList escaped;
-    for (const QString& cell : cells) escaped << QRegularExpression::escape(cell);
+    for (const QString& cell : cells)
+        escaped << (cell == QLatin1String("*") ? QStringLiteral("\\S+")
+                                               : QRegularExpression::escape(cell));
     return text.contains(QRegularExpression(QStringLiteral("(^|\\n)\\s*") +
                                             escaped.join(QStringLiteral("\\s+")) +
                                             QStringLiteral("\\s*(\\n|$)")));
@@ -85,8 +92,13 @@ bool holdsLine(const QString& text, const QStringList& cells) {
 void expectEveryRecordRow(const QString& text) {
     for (const Known& k : knownRecords()) {
         QStringList cells;
-        for (const char* cell : k.row)
-            if (*cell != '\0') cells << QString::fromLatin1(cell);
+        for (std::size_t c = 0; c < std::size(k.row); ++c) {
+            if (*k.row[c] != '\0') cells << QString::fromLatin1(k.row[c]);
+            if (c == 1) cells << "*";  // the set ratio
+            if (c == 2)
+                cells << "*"
+                      << "*";  // secondary current, measured ratio
+        }
         EXPECT_TRUE(holdsLine(text, cells)) << "no row " << cells.join(' ').toStdString();
     }
 }
@@ -103,6 +115,17 @@ TEST(Report, AsPdfFromAnExport) {
     const QString pdf = folder.filePath(QStringLiteral("report.pdf"));
     const CliRun made = cli({"report", csv, "--class", "0.5", "-o", pdf});
     ASSERT_EQ(made.exitCode, 5) << made.err.toStdString();
+    // The same with an environment that names a display platform and no
+    // display: the report is painted offscreen all the same.
+    const CliRun headless =
+        cli({"report", csv, "--class", "0.5", "-o", pdf}, {}, [](QProcess& process) {
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+            environment.remove(QStringLiteral("DISPLAY"));
+            environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+            process.setProcessEnvironment(environment);
+        });
+    EXPECT_EQ(headless.exitCode, 5) << headless.err.toStdString();
 
     const QString text = textOf(pdf);
     for (const QStringList& line :
@@ -121,7 +144,7 @@ TEST(Report, AsPdfFromAnExport) {
         EXPECT_TRUE(holdsLine(text, line)) << line.join(' ').toStdString() << "\n"
                                            << text.toStdString();
     EXPECT_TRUE(text.contains(
-        QRegularExpression(QStringLiteral("Date\\s+\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d"))));
+        QRegularExpression(QStringLiteral("Report made\\s+\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d"))));
     EXPECT_TRUE(text.contains(QLatin1String("does not measure phase displacement")));
     EXPECT_TRUE(text.contains(QLatin1String("Phase R: ratio error against current")));
     EXPECT_TRUE(text.contains(QLatin1String("Phase S: ratio error against current")));
@@ -138,14 +161,15 @@ TEST(Report, AsPdfFromAnExport) {
         if (k.record.channel == 0 && k.row[6] != std::string("not evaluated"))
             points += QStringLiteral("%1[%2, %3, \"%4\"]")
                           .arg(points.isEmpty() ? "" : ", ", k.row[4], k.row[3], k.row[6]);
-    const QString spec = QStringLiteral(
-                             R"({"phase": "R", "factor": 120, "envelope": [[5, 1.5], [20, 0.75],
+    const QString chart =
+        QStringLiteral(
+            R"({"phase": "R", "page": 2, "factor": 120, "envelope": [[5, 1.5], [20, 0.75],
                                  [100, 0.5], [120, 0.5]], "points": [%1]})")
-                             .arg(points);
+            .arg(points);
     QProcess check;
     check.start(QStringLiteral("/usr/bin/python3"),
                 {QStringLiteral(TRAVENOR_SOURCE_DIR "/tests/e2e/report_check.py"), pdf,
-                 QDir::current().filePath(QStringLiteral("report-page-1.png")), spec});
+                 QDir::current().filePath(QStringLiteral("report-page-1.png")), chart});
     ASSERT_TRUE(check.waitForFinished(60000));
     const QString said = QString::fromUtf8(check.readAll() + check.readAllStandardError());
     EXPECT_EQ(check.exitCode(), 0) << said.toStdString();
@@ -170,27 +194,35 @@ TEST(Report, FromASavedTableAndOnThePaperOfTheLocale) {
     EXPECT_TRUE(holdsLine(rated, {"Rated primary current", "600 A"}));
     expectEveryRecordRow(rated);
 
-    ASSERT_EQ(cli({"report", table, "--class", "0.5", "-o", pdf}).exitCode, 0);
+    // Without it, none: exit 6.
+    ASSERT_EQ(cli({"report", table, "--class", "0.5", "-o", pdf}).exitCode, 6);
     const QString unrated = textOf(pdf);
     EXPECT_TRUE(holdsLine(unrated, {"Rated primary current", "unknown"}));
     EXPECT_EQ(unrated.count(QLatin1String("no rated primary current")), 8);
 
+    // The paper is LC_PAPER's, unless LC_ALL says otherwise; LANG's else.
     const struct {
-        const char* locale;
+        std::vector<std::pair<const char*, const char*>> environment;
         const char* size;
-    } papers[] = {{"en_US.UTF-8", "612 x 792 pts (letter)"},
-                  {"de_DE.UTF-8", "595 x 842 pts (A4)"},
-                  {"C", "595 x 842 pts (A4)"}};
+    } papers[] = {
+        {{{"LC_ALL", "en_US.UTF-8"}}, "612 x 792 pts (letter)"},
+        {{{"LC_ALL", "de_DE.UTF-8"}}, "595 x 842 pts (A4)"},
+        {{{"LC_ALL", "C"}}, "595 x 842 pts (A4)"},
+        {{{"LANG", "de_DE.UTF-8"}, {"LC_PAPER", "en_CA.UTF-8"}}, "612 x 792 pts (letter)"},
+        {{{"LANG", "en_US.UTF-8"}, {"LC_PAPER", "fr_FR.UTF-8"}}, "595 x 842 pts (A4)"},
+        {{{"LANG", "en_US.UTF-8"}}, "612 x 792 pts (letter)"},
+        {{{"LC_ALL", "de_DE.UTF-8"}, {"LC_PAPER", "en_US.UTF-8"}}, "595 x 842 pts (A4)"}};
     for (const auto& paper : papers) {
         const CliRun made =
             cli({"report", table, "--class", "0.5", "-o", pdf}, {}, [&paper](QProcess& process) {
                 QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-                env.insert(QStringLiteral("LC_ALL"), QLatin1String(paper.locale));
+                for (const char* name : {"LC_ALL", "LC_PAPER", "LANG"}) env.remove(name);
+                for (const auto& [name, value] : paper.environment) env.insert(name, value);
                 process.setProcessEnvironment(env);
             });
-        ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+        ASSERT_EQ(made.exitCode, 6) << made.err.toStdString();
         EXPECT_TRUE(run(QStringLiteral("pdfinfo"), {pdf}).contains(QLatin1String(paper.size)))
-            << paper.locale;
+            << paper.environment.back().first << "=" << paper.environment.back().second;
     }
 
     // A verdict of class 0.1 rests on the ratio error's last digit: said so.
@@ -222,11 +254,105 @@ TEST(Report, FromTheInstrument) {
     EXPECT_GE(pages, 4);
     EXPECT_TRUE(text.contains(QStringLiteral("page %1 of %1").arg(pages)));
 
+    // A report of part of the records says so on its first page, and its
+    // exit code says so where no record failed.
+    test::SimProcess shortSim(
+        {"--records", "40", "--seed", "5", "--no-line-delay", "--silent-after-record", "17"});
+    ASSERT_TRUE(shortSim.started);
+    const CliRun part = cli({"report", "--class", "3", "--rated-primary", "16000", "--device",
+                             QString::fromStdString(shortSim.path()), "-q", "-o", pdf});
+    EXPECT_EQ(part.exitCode, 3) << part.err.toStdString();
+    EXPECT_TRUE(holdsLine(textOf(pdf).section(QLatin1String("page 1 of"), 0, 0),
+                          {"Not judged", "23 of 40 records not read: the download stopped short"}))
+        << textOf(pdf).toStdString();
+
     for (const QStringList& bad :
          {QStringList{"report", "--class", "0.5", "--device", QString::fromStdString(sim.path())},
           {"report", "--class", "0.5", "-f", "table", "-o", pdf},
           {"download", "-f", "pdf"}})
         EXPECT_EQ(cli(bad).exitCode, 2) << bad.join(' ').toStdString();
+}
+
+// A day of three CT sets, two of them at the same set ratio and told apart
+// only by the job: a section each with its identity and verdict, the failing
+// one alone fails, exit 5. Then a CT short of one point, and bad jobs.
+TEST(Report, EachCtOfAJobHasItsSectionAndVerdict) {
+    QTemporaryDir folder;
+    const QString records = write(folder, "day.csv", test::dayOfThreeCts());
+    const QString pdf = folder.filePath(QStringLiteral("report.pdf"));
+    const QString job = QStringLiteral(TRAVENOR_SOURCE_DIR "/docs/job-example.json");
+    const CliRun made = cli({"report", records, "--job", job, "-o", pdf});
+    EXPECT_EQ(made.exitCode, 5) << made.err.toStdString();
+    const QString text = textOf(pdf);
+    for (const QStringList& line :
+         {QStringList{"Customer", "Northfield Utilities"},
+          {"Instrument serial", "TS-2041"},
+          {"Calibration date", "2026-03-02"},
+          {"Test date", "2026-12-10"},
+          {"passes", "Bay 1 feeder", "0.5", "600/5 A", "12", "12", "0", "0"},
+          {"fails", "Bay 2 feeder", "0.5", "600/5 A", "12", "3", "9", "0"},
+          {"CT Bay 1 feeder"},
+          {"Verdict", "passes: R: passes; S: passes; T: passes"},
+          {"Tester", "Reviewer", "Date"}})
+        EXPECT_TRUE(holdsLine(text, line)) << line.join(' ').toStdString();
+    for (const char* field :
+         {"Northfield Utilities", "Substation 7, 33 kV switchboard", "A. Engineer",
+          "Field Test Services", "18 °C", "Commissioning of the feeder CTs.", "A1001", "A1002",
+          "A1003", "A2001", "A2002", "A2003", "B3001", "B3002", "B3003", "Acme", "CT-600",
+          "1S1-1S2", "10 VA"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(field))) << field;
+    // Each record's currents agree with its ratio error; judged by another
+    // rated primary than the one set, they do not, and both are said.
+    EXPECT_FALSE(made.err.contains(QLatin1String("suspect"))) << made.err.toStdString();
+    const CliRun rerated =
+        cli({"report", records, "--class", "0.5", "--rated-primary", "500", "-f", "csv"});
+    for (const char* said : {"CT \"Records 1-24, 600/5 A\": judged by a rated primary of 500 A; "
+                             "records 1-24 were set to another",
+                             "CT \"Records 1-24, 600/5 A\": suspect records 1-24"})
+        EXPECT_TRUE(rerated.err.contains(QLatin1String(said))) << rerated.err.toStdString();
+    // 29.9 A on 600 A counts for the 5 % point; 120 % missing: incomplete.
+    write(
+        folder, "short.json",
+        R"({"cts": [{"id": "Short", "records": "1-3, 5-7", "class": "0.5", "rated_primary_A": 600}]})");
+    const CliRun partial =
+        cli({"report", records, "--job", folder.filePath("short.json"), "--format", "csv"});
+    EXPECT_EQ(partial.exitCode, 6) << partial.err.toStdString();
+    EXPECT_TRUE(partial.out.contains("4.9833,1.5000,pass,,Short,incomplete"))
+        << partial.out.toStdString();
+    EXPECT_TRUE(partial.err.contains(QLatin1String("records 4, 8-36 belong to no CT")))
+        << partial.err.toStdString();
+    EXPECT_EQ(cli({"report", records, "--job", folder.filePath("short.json"), "-o", pdf}).exitCode,
+              6);
+    EXPECT_TRUE(
+        textOf(pdf).contains(QLatin1String("incomplete: R: incomplete, no record near 120 %")));
+
+    const struct {
+        const char* job;
+        const char* error;
+    } bad[] = {
+        {R"({"cts": [{"id": "A", "records": "1-12"}, {"id": "B", "records": "12-20"}]})",
+         "CT \"B\": record 12 belongs to CT \"A\" already"},
+        {R"({"cts": [{"id": "A", "records": "30-40"}]})", "record 37 of \"30-40\" was not read"},
+        {R"({"cts": [{"id": "A", "records": "1-3", "serial_X": "1"}]})",
+         "CT entry 1 (\"A\"): unknown key \"serial_X\""},
+        {R"({"cts": [{"id": "A", "records": "1-3", "rated_primary_A": "600"}]})",
+         "\"rated_primary_A\" must be a number"},
+        {R"({"cts": [{"records": "1-3"}]})", "CT entry 1: \"id\" is missing"},
+        {R"({"cts": [{"id": "A", "records": "3-1"}]})", "is no list of record numbers"},
+        {R"({"customer": 5, "cts": []})", "\"customer\" must be a text"},
+        {R"({"cts": [{"id": "A", "records": "1", "class": "0.4"}]})", "unknown class \"0.4\""},
+        {"[1, 2", "it is no JSON"},
+    };
+    for (const auto& c : bad) {
+        write(folder, "bad.json", c.job);
+        QFile::remove(pdf);
+        const CliRun refused = cli(
+            {"report", records, "--job", folder.filePath("bad.json"), "--class", "0.5", "-o", pdf});
+        EXPECT_EQ(refused.exitCode, 2) << c.job;
+        EXPECT_TRUE(refused.err.contains(QString::fromUtf8(c.error))) << refused.err.toStdString();
+        EXPECT_EQ(refused.err.count(QLatin1Char('\n')), 2) << refused.err.toStdString();
+        EXPECT_FALSE(QFile::exists(pdf)) << c.job;
+    }
 }
 
 }  // namespace

@@ -3,9 +3,10 @@
 by its title, reads the axes off their tick labels, and checks the pixels
 where the class's limit envelope and the records' marks belong.
 
-report_check.py REPORT.pdf PAGE.png SPEC
-SPEC is JSON: {"phase": "R", "envelope": [[percent, limit], ...],
-"factor": 120, "points": [[percent, error, "pass" | "fail"], ...]},
+report_check.py REPORT.pdf PAGE.png CHART
+CHART is JSON: {"phase": "R", "envelope": [[percent, limit], ...],
+"factor": 120, "points": [[percent, error, "pass" | "fail"], ...],
+"page": the page of the chart (1 if not given)},
 percents of rated current, the limit and the error in percent. Writes
 page 1 as PAGE.png."""
 import json
@@ -17,7 +18,7 @@ import tempfile
 DPI = 100
 SCALE = DPI / 72  # pixels per point
 
-pdf, png, spec = sys.argv[1], sys.argv[2], json.loads(sys.argv[3])
+pdf, png, chart = sys.argv[1], sys.argv[2], json.loads(sys.argv[3])
 failures = []
 
 
@@ -26,14 +27,15 @@ def run(*args):
 
 
 # The words of page 1 with their boxes, in points.
-html = run("pdftotext", "-bbox", "-f", "1", "-l", "1", pdf, "-").decode()
+page = str(chart.get("page", 1))
+html = run("pdftotext", "-bbox", "-f", page, "-l", page, pdf, "-").decode()
 words = [(float(a), float(b), float(c), float(d), w) for a, b, c, d, w in re.findall(
     r'<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>', html)]
 titles = [(i, w[1]) for i, w in enumerate(words)
           if w[4] == "Phase" and i + 1 < len(words) and words[i + 1][4].endswith(":")]
-mine = [y for i, y in titles if words[i + 1][4] == spec["phase"] + ":"]
+mine = [y for i, y in titles if words[i + 1][4] == chart["phase"] + ":"]
 if not mine:
-    sys.exit(f"no chart of phase {spec['phase']} on page 1")
+    sys.exit(f"no chart of phase {chart['phase']} on page {page}")
 top = mine[0]
 bottom = min([y for _, y in titles if y > top + 1] + [1e9])
 number = re.compile(r"^-?\d+(\.\d+)?$")
@@ -67,7 +69,7 @@ to_x, x_low, x_high = fit([((w[0] + w[2]) / 2 * SCALE, float(w[4])) for w in x_r
 to_y, y_low, y_high = fit([((w[1] + w[3]) / 2 * SCALE, float(w[4])) for w in y_column], "error axis")
 
 with tempfile.TemporaryDirectory() as scratch:
-    run("pdftoppm", "-singlefile", "-r", str(DPI), "-f", "1", "-l", "1", pdf, scratch + "/page")
+    run("pdftoppm", "-singlefile", "-r", str(DPI), "-f", page, "-l", page, pdf, scratch + "/page")
     ppm = open(scratch + "/page.ppm", "rb").read()
 run("pdftoppm", "-singlefile", "-r", "80", "-f", "1", "-l", "1", "-png", pdf, png[:-4])
 magic, width, height, _, pixels = ppm.split(maxsplit=4)
@@ -94,11 +96,11 @@ def near(kind, x, y, radius):
                for dx in range(-radius, radius + 1) for dy in range(-radius, radius + 1))
 
 
-points = [(to_x(p), to_y(e), verdict) for p, e, verdict in spec["points"]]
+points = [(to_x(p), to_y(e), verdict) for p, e, verdict in chart["points"]]
 
 # The envelope: +limit and -limit, straight between its corners; nothing
 # of it below the lowest corner or past the rating factor.
-corners = spec["envelope"]
+corners = chart["envelope"]
 samples = 0
 for (p0, l0), (p1, l1) in zip(corners, corners[1:]):
     for t in (0, 0.25, 0.5, 0.75, 1):
@@ -110,7 +112,7 @@ for (p0, l0), (p1, l1) in zip(corners, corners[1:]):
             samples += 1
             if not near("limit", x, y, 2):
                 failures.append(f"no limit line at {p:g} % of rated, {sign * limit:+g} %")
-for p in (corners[0][0] / 2, spec["factor"] + (x_high - spec["factor"]) / 2):
+for p in (corners[0][0] / 2, chart["factor"] + (x_high - chart["factor"]) / 2):
     column = [y for y in range(int(to_y(y_high)), int(to_y(y_low)))
               if COLOURS["limit"](*rgb(to_x(p), y))]
     if column:
@@ -118,7 +120,7 @@ for p in (corners[0][0] / 2, spec["factor"] + (x_high - spec["factor"]) / 2):
 
 # The marks: a disc passes, a cross fails; the shape tells them apart.
 d = 0.8 * DPI / 25.4  # 0.8 mm
-for (x, y, verdict), (p, e, _) in zip(points, spec["points"]):
+for (x, y, verdict), (p, e, _) in zip(points, chart["points"]):
     where = f"the {verdict} mark at {p:g} %, {e:+g} %"
     if not near(verdict, x, y, 2):
         failures.append(f"{where} is missing")
@@ -135,6 +137,6 @@ if samples < 8:
     failures.append(f"only {samples} places of the envelope could be looked at")
 for f in failures:
     print(f)
-print(f"phase {spec['phase']}: axes {x_low:g} to {x_high:g} % of rated, {y_low:g} to {y_high:g} %;"
+print(f"phase {chart['phase']}: axes {x_low:g} to {x_high:g} % of rated, {y_low:g} to {y_high:g} %;"
       f" {samples} places of the envelope and {len(points)} marks looked at")
 sys.exit(1 if failures else 0)

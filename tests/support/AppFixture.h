@@ -14,6 +14,7 @@
 #include "records/RecordStore.h"
 #include "records/RecordTable.h"
 #include "shell/Application.h"
+#include "shell/Core.h"
 #include "shell/MainWindow.h"
 #include "shell/ProgramTimers.h"
 #include "shell/StatusRefresh.h"
@@ -60,13 +61,13 @@ struct AppFixture : ::testing::Test {
         app->load();
     }
 
-    std::string t(const char* name) { return app->window().text(name); }
+    std::string t(Control id) { return app->window().text(id); }
     MainWindow& window() { return app->window(); }
     Download& download() { return app->download(); }
     LinkSupervisor& supervisor() { return app->supervisor(); }
     int period(Tick tick) { return app->timers().period(tick); }
     void refresh() { app->status().refreshStatus(); }
-    void discovery() { app->supervisor().discoveryTick(); }
+    void discovery() { app->core().tick(Tick::Discovery); }
     int pump() { return port->pump(); }
 
     // Scans until the instrument on port 3 has answered and the refresh shows it.

@@ -6,7 +6,7 @@
 
 #include "link/PortSelection.h"
 #include "records/RecordViews.h"
-#include "shell/ShownReadings.h"
+#include "session/ShownReadings.h"
 #include "shell/Views.h"
 
 namespace travenor::test {

@@ -9,6 +9,8 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <QTemporaryDir>
 #include <csignal>
 #include <fstream>
@@ -33,18 +35,22 @@ struct Target {
 
 inline constexpr const char* OLD_BYTES = "the records of last week\r\n";
 inline constexpr uid_t NOBODY = 65534;
+inline const std::string LONG_NAME = std::string(236, 'n') + ".txt";
 
 class TargetFolder {
   public:
     TargetFolder() {
         const std::string f = folder.path().toStdString();
         const auto at = [&](const char* name) { return f + "/" + name; };
+        const auto link = [](const std::string& to, const std::string& name) {
+            if (::symlink(to.c_str(), name.c_str()) != 0) ADD_FAILURE() << "no link " << name;
+        };
         ::chmod(f.c_str(), 0755);  // other users reach the shared folder inside
         std::ofstream(at("regular.txt")) << OLD_BYTES;
         std::ofstream(at("linked.txt")) << OLD_BYTES;
         ::mkdir(at("folder").c_str(), 0755);
         ::mkfifo(at("fifo").c_str(), 0644);
-        ::symlink(at("linked.txt").c_str(), at("link-to-regular").c_str());
+        link(at("linked.txt"), at("link-to-regular"));
         // As root a fault here would replace the machine's own devices: the
         // devices are then copies of their nodes, made in this folder.
         const bool root = ::geteuid() == 0;
@@ -55,10 +61,10 @@ class TargetFolder {
         };
         const std::string null = device("null", 3), zero = device("zero", 5),
                           full = device("full", 7);
-        ::symlink(null.c_str(), at("link-to-null").c_str());
-        ::symlink(zero.c_str(), at("link-to-zero").c_str());
-        ::symlink("fifo", at("link-to-fifo").c_str());
-        ::symlink("made-by-link.txt", at("dangling-link").c_str());
+        link(null, at("link-to-null"));
+        link(zero, at("link-to-zero"));
+        link("fifo", at("link-to-fifo"));
+        link("made-by-link.txt", at("dangling-link"));
         // A sparse file far over any record table, and quick to make.
         const int big = ::open(at("big.txt").c_str(), O_WRONLY | O_CREAT, 0644);
         [[maybe_unused]] const int grown = ::ftruncate(big, 300LL * 1024 * 1024);
@@ -79,6 +85,8 @@ class TargetFolder {
             {"an own link to nothing", at("dangling-link"), "No such file", nullptr,
              at("made-by-link.txt")},
             {"a 300 MB file", at("big.txt"), "larger than 16 MB", nullptr, at("big.txt")},
+            {"a name of 240 letters", at(LONG_NAME.c_str()), "No such file", nullptr,
+             at(LONG_NAME.c_str())},
         };
         // Where the tests run as root: another user's link in a shared
         // (sticky) folder, leading to a file only root may read.
@@ -87,10 +95,17 @@ class TargetFolder {
             ::chmod(at("shared").c_str(), 01777);
             std::ofstream(at("root-only.txt")) << OLD_BYTES;
             ::chmod(at("root-only.txt").c_str(), 0600);
-            ::symlink(at("root-only.txt").c_str(), at("shared/planted").c_str());
+            link(at("root-only.txt"), at("shared/planted"));
             if (::lchown(at("shared/planted").c_str(), NOBODY, NOBODY) == 0)
                 targets.push_back({"another user's link in a shared folder", at("shared/planted"),
                                    nullptr, "another user", ""});
+            // ... and one to a root-only folder, further up the path.
+            ::mkdir(at("root-only").c_str(), 0700);
+            std::ofstream(at("root-only/passwd")) << OLD_BYTES;
+            link(at("root-only"), at("shared/work"));
+            if (::lchown(at("shared/work").c_str(), NOBODY, NOBODY) == 0)
+                targets.push_back({"another user's folder link further up",
+                                   at("shared/work/passwd"), nullptr, "another user", ""});
         }
     }
 

@@ -17,6 +17,7 @@ TEST(AccuracyClass, LimitsAtThePointsBetweenThemAndBeyond) {
         double percent;
         int factor;
         const char* limit;  // nullptr: not evaluated there
+        int band = 0;
     } cases[] = {
         {"0.1", 5, 120, "0.4000"},
         {"0.1", 20, 120, "0.2000"},
@@ -63,11 +64,24 @@ TEST(AccuracyClass, LimitsAtThePointsBetweenThemAndBeyond) {
         {"3", 49.99, 120, nullptr},
         {"0.5", 120.0001, 120, nullptr},
         {"0.5", 150.0001, 150, nullptr},
+        // Within the band below the lowest point, that point's limit.
+        {"0.5", 4.5, 120, "1.5000", 10},
+        {"0.5", 4.4999, 120, nullptr, 10},
+        {"0.5S", 0.95, 120, "1.5000", 5},
+        // IEEE: steps from the low point and from 100 %, up to the rating factor.
+        {"0.3", 10, 100, "0.6000"},
+        {"0.3", 99.9999, 100, "0.6000"},
+        {"0.3", 100, 100, "0.3000"},
+        {"0.3", 9.9999, 100, nullptr},
+        {"0.3", 100.0001, 100, nullptr},
+        {"0.15", 5, 100, "0.3000"},
+        {"0.6", 50, 133, "1.2000"},
+        {"1.2", 400, 400, "1.2000"},
     };
     for (const auto& c : cases) {
         const AccuracyClass* accuracy = accuracyClass(c.name);
         ASSERT_NE(accuracy, nullptr) << c.name;
-        const auto limit = limitAt(*accuracy, pct(c.percent), c.factor);
+        const auto limit = limitAt(*accuracy, pct(c.percent), c.factor, c.band);
         if (c.limit == nullptr) {
             EXPECT_FALSE(limit) << c.name << " at " << c.percent;
             continue;
@@ -75,10 +89,14 @@ TEST(AccuracyClass, LimitsAtThePointsBetweenThemAndBeyond) {
         ASSERT_TRUE(limit) << c.name << " at " << c.percent;
         EXPECT_EQ(limit->percentText(), c.limit) << c.name << " at " << c.percent;
     }
-    EXPECT_EQ(accuracyClass("0.3"), nullptr);
-    EXPECT_EQ(accuracyClasses().size(), 8u);
-    for (const int factor : {120, 150, 200}) EXPECT_TRUE(isRatingFactor(factor));
-    EXPECT_FALSE(isRatingFactor(130));
+    EXPECT_EQ(accuracyClass("0.25"), nullptr);
+    EXPECT_EQ(accuracyClasses().size(), 12u);
+    for (const int factor : {120, 150, 200})
+        EXPECT_TRUE(isRatingFactor(*accuracyClass("1"), factor));
+    for (const int factor : {100, 133, 150, 200, 300, 400})
+        EXPECT_TRUE(isRatingFactor(*accuracyClass("0.3"), factor));
+    EXPECT_FALSE(isRatingFactor(*accuracyClass("1"), 100));
+    EXPECT_FALSE(isRatingFactor(*accuracyClass("0.3"), 120));
     EXPECT_TRUE(limitWithinResolution(*accuracyClass("0.1")));
     EXPECT_FALSE(limitWithinResolution(*accuracyClass("0.2")));
 }
@@ -152,6 +170,14 @@ TEST(AccuracyClass, VerdictsAndTheirReasons) {
         EXPECT_EQ(j.reason, c.reason) << c.what;
     }
     EXPECT_EQ(*judge(at(6000, 0x85), c05, {}, 120).percentOfRated, 100 * 10000);
+    // IEEE 0.3 at 100 %: RCF within 0.997 to 1.003; +0.3 % is RCF 0.99701,
+    // -0.3 % is 1.00301, just outside.
+    const AccuracyClass& ieee03 = *accuracyClass("0.3");
+    EXPECT_EQ(judge(at(6000, 0x83), ieee03, {}, 100).verdict, Verdict::Pass);
+    EXPECT_EQ(judge(at(6000, 0x03), ieee03, {}, 100).verdict, Verdict::Fail);
+    EXPECT_EQ(judge(at(6000, 0x84), ieee03, {}, 100).verdict, Verdict::Fail);
+    EXPECT_EQ(judge(at(600, 0x86), ieee03, {}, 100).verdict, Verdict::Pass);  // 10 %: 0.994
+    EXPECT_EQ(judge(at(600, 0x06), ieee03, {}, 100).verdict, Verdict::Fail);  // 1.00604
     EXPECT_EQ(judge(at(7500, 0x85), c05, {}, 150).verdict, Verdict::Pass);
 }
 

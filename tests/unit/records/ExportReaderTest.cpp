@@ -48,8 +48,18 @@ TEST(ExportReader, LeavesOutRowsTheProgramCouldNotHaveWritten) {
         {"2,S,,4.000,4.000,4.000,-0.3,600,5.0,,primary overload; ratio out of range", nullptr},
         {"2,,30.0,0.25,0.25,0.25,,600,5.0,,no ratio error; ratio out of range; no phase", nullptr},
         {"2,R,600.0,5.000,5.000,5.000,0.5,600,1.0,120,", nullptr},
+        // The same values as a script writes them again.
+        {"2,R,600,5,5.0,5.00,+0.5,600.0,5,600.0,", nullptr},
+        {"2,R,6e2,5E0,0.5e1,5.000,-0,600,5,6.0e+2,", nullptr},
+        {"2,R,600.0,0.0125,1.25e-2,1e-06,0.5,600,5.0,600,", nullptr},
         {"2,R,600.0,5.000,5.000,5.000,0.55,600,5.0,600,", "ratio_error_percent \"0.55\""},
-        {"2,R,600.0000000,5.000,5.000,5.000,0.5,600,5.0,600,", "primary_A"},
+        {"2,R,600.0,5.000,5.000,5.000,0.5,600.5,5.0,600,", "set_primary_A \"600.5\""},
+        {"2,R,600.0,5.000,5.000,1e-07,0.5,600,5.0,600,", "secondary_T_A \"1e-07\""},
+        {"2,R,600.0,5.000,5.000,5.000,0.5,600,5.05,600,", "rated_secondary_A \"5.05\""},
+        {"2,R,600.0,5.000,nan,5.000,0.5,600,5.0,600,", "secondary_S_A \"nan\""},
+        {"2,R,600.0,5.000,-5.0,5.000,0.5,600,5.0,600,", "secondary_S_A \"-5.0\""},
+        {"2,R,65536,5.000,5.000,5.000,0.5,600,5.0,600,", "primary_A \"65536\""},
+        {"2,R,600.0000001,5.000,5.000,5.000,0.5,600,5.0,600,", "primary_A"},
         {"2,R,,5.000,5.000,5.000,0.5,600,5.0,600,", "status"},
         {"2,R,600.0,5.000,5.000,5.000,0.5,600,5.0,6.5,", "measured_ratio_primary_A \"6.5\""},
         {"2,R,600.0,5.000,5.000,5.000,0.5,600,5.0,600,primary overload", "status"},
@@ -57,7 +67,7 @@ TEST(ExportReader, LeavesOutRowsTheProgramCouldNotHaveWritten) {
         {"4001,R,600.0,5.000,5.000,5.000,0.5,600,5.0,600,", "\"4001\" is not a record number"},
         {"1,R,600.0,5.000,5.000,5.000,0.5,600,5.0,600,", "record 1 came before"},
         {"2,R,600.0,5.000", "it holds 4 fields, not 11"},
-        {"2,\"R,600.0,5.000,5.000,5.000,0.5,600,5.0,600,", "fields, not 11"},
+        {"2,\"R,600.0,5.000,5.000,5.000,0.5,600,5.0,600,", "a quoted field has no closing quote"},
     };
     for (const auto& c : cases) {
         const ReadTable read = readRecordExport(header + good + c.row + "\r\n");
@@ -76,28 +86,52 @@ TEST(ExportReader, LeavesOutRowsTheProgramCouldNotHaveWritten) {
     }
 }
 
+// What of a text is read: an export's columns in any order and with any
+// line end, the good objects of a JSON array that is cut or holds a bad
+// element; a header that names a column twice or lacks one is refused whole.
 TEST(ExportReader, TellsAnExportOfOursFromOtherText) {
+    const std::string row = "1,R,600.0,5.000,5.000,5.000,0.5,600,5.0,600,";
+    const std::string header =
+        "number,channel,primary_A,secondary_R_A,secondary_S_A,secondary_T_A,"
+        "ratio_error_percent,set_primary_A,rated_secondary_A,measured_ratio_primary_A,status";
+    const std::string two = row + "\r2" + row.substr(1);
+    const std::string object =
+        "{\"number\": 3, \"channel\": \"T\", \"primary_A\": 1.500, "
+        "\"secondary_R_A\": 0.0125, \"secondary_S_A\": 0.0125, \"secondary_T_A\": 0.0125, "
+        "\"ratio_error_percent\": -0.2, \"set_primary_A\": null, \"rated_secondary_A\": 0.1, "
+        "\"measured_ratio_primary_A\": 12, \"status\": \"\"}";
+    const std::string four = std::string(object).replace(11, 1, "4");
     const struct {
-        const char* text;
+        std::string text;
         bool isExport;
-        std::size_t records;
+        std::size_t records, unread;
+        const char* refusal;
     } cases[] = {
-        {"number,channel\r\n", true, 0},  // an export's header, columns missing: nothing read
-        {"[]", true, 0},
-        {"\xEF\xBB\xBF[\n  {\"number\": 3, \"channel\": \"T\", \"primary_A\": 1.500, "
-         "\"secondary_R_A\": 0.0125, \"secondary_S_A\": 0.0125, \"secondary_T_A\": 0.0125, "
-         "\"ratio_error_percent\": -0.2, \"set_primary_A\": null, \"rated_secondary_A\": 0.1, "
-         "\"measured_ratio_primary_A\": 12, \"status\": \"\"}\n]\n",
-         true, 1},
-        {"[{\"port\": 1, \"device\": null}]", false, 0},
-        {"[{\"number\": 1", false, 0},
-        {"Dear Sir,\r\n", false, 0},
-        {"", false, 0},
+        {"[]", true, 0, 0, ""},
+        {"\xEF\xBB\xBF[\n  " + object + "\n]\n", true, 1, 0, ""},
+        {header + "\r" + two + "\r", true, 2, 0, ""},
+        {header + "\n" + two + "\r\n", true, 2, 0, ""},
+        {"status,channel,primary_A,secondary_R_A,secondary_S_A,secondary_T_A,"
+         "ratio_error_percent,set_primary_A,rated_secondary_A,measured_ratio_primary_A,number\r\n"
+         ",R,600.0,5.000,5.000,5.000,0.5,600,5.0,600,1\r\n",
+         true, 1, 0, ""},
+        {header + ",number\r\n" + row + ",2\r\n", false, 0, 0,
+         "its header names the column number twice"},
+        {"number,channel\r\n", false, 0, 0, "its header has no column primary_A"},
+        {"[" + object + ",\n" + four.substr(0, four.size() - 3), true, 1, 1, ""},
+        {"[" + object + ", 42, {\"a\": [1, {}]},\n" + four + "]", true, 2, 2, ""},
+        {"[{\"number\": 4, \"channel\": \"T\", \"number\": 5}, " + object + "]", true, 1, 1, ""},
+        {"[{\"port\": 1, \"device\": null}]", false, 0, 0, ""},
+        {"[{\"number\": 1", false, 0, 0, ""},
+        {"Dear Sir,\r\n", false, 0, 0, ""},
+        {"", false, 0, 0, ""},
     };
     for (const auto& c : cases) {
         const ReadTable read = readRecordExport(c.text);
         EXPECT_EQ(read.isTable, c.isExport) << c.text;
         EXPECT_EQ(read.records.size(), c.records) << c.text;
+        EXPECT_EQ(read.unread.size(), c.unread) << c.text;
+        EXPECT_EQ(read.refusal, c.refusal) << c.text;
     }
 }
 

@@ -19,7 +19,8 @@ const std::string LINE_5 =
 
 // Any reading of any range code, markers included.
 Current anyCurrent(std::mt19937& random) {
-    static constexpr std::uint8_t CODES[] = {0x30, 0x31, 0x32, 0x33, 0x40, 0x41, 0x42, 0x43, 0x04, 0x45};
+    static constexpr std::uint8_t CODES[] = {0x30, 0x31, 0x32, 0x33, 0x40,
+                                             0x41, 0x42, 0x43, 0x04, 0x45};
     const unsigned pick = random() % 20;
     const std::uint16_t count = pick == 0   ? Current::OVERLOAD
                                 : pick == 1 ? Current::MEASURING_ERROR
@@ -42,7 +43,8 @@ TEST(TableReader, EveryTableReadsBackToItsRecords) {
             record.primary = anyCurrent(random);
             for (Current& secondary : record.secondary) secondary = anyCurrent(random);
             record.error = {static_cast<std::uint8_t>(random() % 256)};
-            record.channel = static_cast<std::int16_t>(random() % 5 == 0 ? random() % 16 : random() % 3);
+            record.channel =
+                static_cast<std::int16_t>(random() % 5 == 0 ? random() % 16 : random() % 3);
             record.ratio = {random() % 6 != 0, static_cast<std::int64_t>(random() % 100000),
                             static_cast<std::uint8_t>(random() % 256)};
             if (!record.ratio.inRange) record.ratio.primary = 0;
@@ -62,7 +64,8 @@ TEST(TableReader, EveryTableReadsBackToItsRecords) {
             EXPECT_EQ(record.secondary, stored.secondary) << number;
             EXPECT_EQ(record.error, stored.error) << number;
             EXPECT_EQ(record.ratio, stored.ratio) << number;
-            EXPECT_EQ(record.channel, stored.channel >= 0 && stored.channel <= 2 ? stored.channel : 3);
+            EXPECT_EQ(record.channel,
+                      stored.channel >= 0 && stored.channel <= 2 ? stored.channel : 3);
             EXPECT_FALSE(record.setPrimary);
         }
     }
@@ -85,7 +88,8 @@ TEST(TableReader, DamagedLinesAreToldAndLeftOut) {
          "\"X\" is not a phase"},
         {"NO.0006     600.0A    4.998A      5.001A     4.997A   -0.2%     600/5A     R",
          "its columns are not where the table puts them"},
-        {"NO.0006    600.0A    4.998A      5.001A     4.997A   -0.2%     R", "it holds 6 fields, not 7"},
+        {"NO.0006    600.0A    4.998A      5.001A     4.997A   -0.2%     R",
+         "it holds 6 fields, not 7"},
         {"NO.5000    600.0A    4.998A      5.001A     4.997A   -0.2%     600/5A     R",
          "record number 5000 is outside 1 to 4000"},
         {"NO.0000    600.0A    4.998A      5.001A     4.997A   -0.2%     600/5A     R",
@@ -105,7 +109,7 @@ TEST(TableReader, DamagedLinesAreToldAndLeftOut) {
     }
 }
 
-// What files hold besides what Save wrote: LF ends, blank lines (a table
+// What files hold besides what Save wrote: LF or CR ends, blank lines (a table
 // saved again after Open gains one), trailing blanks, 8-bit text around the
 // table, a byte-order mark; and files that are no table at all.
 TEST(TableReader, FilesAsTheyComeAndTextsThatAreNoTable) {
@@ -118,12 +122,20 @@ TEST(TableReader, FilesAsTheyComeAndTextsThatAreNoTable) {
         std::size_t records;
     } cases[] = {
         {"as Save writes it", top() + LINE_5 + "\r\n" + line27 + "\r\n\r\n", true, 2},
-        {"LF only", "Travenor\n" + RecordTable::HEADER_LINE + "\n" + LINE_5 + "\n" + line27, true, 2},
-        {"saved twice after Open", top() + LINE_5 + "\r\n" + line27 + "\r\n\r\n\r\n\r\n", true, 2},
-        {"blanks trimmed and added", "\r\n    NO.       Ih       Ir          Is         It      F.Er     Ratio      CH\r\n" +
-                                         LINE_5 + "   \r\n\r\n" + line27 + "\t\r\n",
+        {"LF only", "Travenor\n" + RecordTable::HEADER_LINE + "\n" + LINE_5 + "\n" + line27, true,
+         2},
+        {"CR only", "Travenor\r" + RecordTable::HEADER_LINE + "\r" + LINE_5 + "\r" + line27 + "\r",
          true, 2},
-        {"8-bit title", "Pr\xFC" "fprotokoll \xE9t\xE9\r\n" + RecordTable::HEADER_LINE + "\r\n" + LINE_5, true, 1},
+        {"saved twice after Open", top() + LINE_5 + "\r\n" + line27 + "\r\n\r\n\r\n\r\n", true, 2},
+        {"blanks trimmed and added",
+         "\r\n    NO.       Ih       Ir          Is         It      F.Er     Ratio      CH\r\n" +
+             LINE_5 + "   \r\n\r\n" + line27 + "\t\r\n",
+         true, 2},
+        {"8-bit title",
+         "Pr\xFC"
+         "fprotokoll \xE9t\xE9\r\n" +
+             RecordTable::HEADER_LINE + "\r\n" + LINE_5,
+         true, 1},
         {"byte-order mark", "\xEF\xBB\xBF" + top() + LINE_5, true, 1},
         {"empty table", top(), true, 0},
         {"no header", LINE_5 + "\r\n" + line27 + "\r\n", false, 0},
@@ -136,7 +148,8 @@ TEST(TableReader, FilesAsTheyComeAndTextsThatAreNoTable) {
         EXPECT_EQ(read.records.size(), c.records) << c.what;
         EXPECT_TRUE(read.unread.empty()) << c.what << ": " << unreadSummary(read.unread);
     }
-    EXPECT_EQ(unreadSummary({{4, "a"}, {9, "b"}, {12, "c"}}, 2), "line 4: a; line 9: b; and 1 more");
+    EXPECT_EQ(unreadSummary({{4, "a"}, {9, "b"}, {12, "c"}}, 2),
+              "line 4: a; line 9: b; and 1 more");
 }
 
 }  // namespace

@@ -1,0 +1,190 @@
+#include "records/CtReport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace travenor {
+
+namespace {
+
+constexpr PercentE4 E4 = 10000;
+
+// Worse first: a failure outweighs a gap, a gap a pass.
+int weight(CtVerdict verdict) {
+    return verdict == CtVerdict::Fails ? 2 : verdict == CtVerdict::Incomplete ? 1 : 0;
+}
+
+// Whether a current counts for a point: within `band` percent of the
+// point's value, and never past the rating factor.
+bool near(PercentE4 current, int point, int band, int ratingFactor) {
+    const PercentE4 centre = point * E4;
+    return std::abs(current - centre) * 100 <= centre * band && current <= ratingFactor * E4;
+}
+
+// The ratio error the record's own currents give against the rated ratio,
+// in percent; nothing where a value is missing.
+std::optional<double> errorOfCurrents(const Record& record, int ratedPrimary, int ratedTenths) {
+    if (record.channel < 0 || record.channel > 2 || ratedTenths <= 0) return std::nullopt;
+    const Current& primary = record.primary;
+    const Current& secondary = record.secondary[static_cast<std::size_t>(record.channel)];
+    if (!primary.hasValue() || !secondary.hasValue() || primary.microamperes() <= 0)
+        return std::nullopt;
+    const double ratio = ratedPrimary * 10.0 / ratedTenths;
+    const double ip = static_cast<double>(primary.microamperes());
+    return (ratio * static_cast<double>(secondary.microamperes()) - ip) / ip * 100.0;
+}
+
+CtSection judgeCt(const CtEntry& entry, const std::vector<std::pair<int, Record>>& records,
+                  const AccuracyClass& accuracy, std::optional<int> ratedPrimary, int ratingFactor,
+                  int band) {
+    CtSection ct;
+    ct.entry = entry;
+    std::vector<std::pair<int, Record>> own;
+    for (const auto& numbered : records)
+        if (inRanges(entry.records, numbered.first)) own.push_back(numbered);
+    ct.report = classReport(own, accuracy, ratedPrimary, ratingFactor, band);
+    std::array<std::vector<bool>, 3> covered;
+    for (auto& points : covered) points.assign(accuracy.points.size(), false);
+    double tightest = -1;
+    for (std::size_t i = 0; i < ct.report.rows.size(); ++i) {
+        const ReportRow& row = ct.report.rows[i];
+        const Record& r = row.record;
+        const Judgement& j = row.judgement;
+        const int rated = ratedPrimary.value_or(r.setPrimary.value_or(0));
+        if (ratedPrimary && r.setPrimary && *r.setPrimary != *ratedPrimary)
+            ct.ratedDiffers.push_back(row.number);
+        const int ratedTenths = entry.ratedSecondaryTenths.value_or(r.rated());
+        if (const auto computed = errorOfCurrents(r, rated, ratedTenths);
+            computed && r.error.present() && std::abs(*computed - r.error.tenths() / 10.0) > 0.2)
+            ct.suspect.push_back(row.number);
+        if (r.channel < 0 || r.channel > 2) continue;
+        CtPhase& phase = ct.phases[static_cast<std::size_t>(r.channel)];
+        phase.measured = true;
+        if (j.verdict == Verdict::NotEvaluated) continue;
+        if (j.verdict == Verdict::Fail) phase.verdict = CtVerdict::Fails;
+        for (std::size_t p = 0; p < accuracy.points.size(); ++p)
+            if (near(*j.percentOfRated, accuracy.points[p].percentOfRated, band, ratingFactor))
+                covered[static_cast<std::size_t>(r.channel)][p] = true;
+        const double margin = std::abs(r.error.tenths()) * 10.0 *
+                              static_cast<double>(j.limit->den) / static_cast<double>(j.limit->num);
+        if (margin > tightest) {
+            tightest = margin;
+            ct.tightest = i;
+        }
+    }
+    ct.verdict = CtVerdict::Passes;
+    bool anyPhase = false;
+    for (std::size_t p = 0; p < 3; ++p) {
+        CtPhase& phase = ct.phases[p];
+        if (!phase.measured) continue;
+        anyPhase = true;
+        for (std::size_t k = 0; k < accuracy.points.size(); ++k)
+            if (!covered[p][k] && accuracy.points[k].percentOfRated <= ratingFactor)
+                phase.missingPoints.push_back(accuracy.points[k].percentOfRated);
+        if (phase.verdict != CtVerdict::Fails)
+            phase.verdict = phase.missingPoints.empty() ? CtVerdict::Passes : CtVerdict::Incomplete;
+        if (weight(phase.verdict) > weight(ct.verdict)) ct.verdict = phase.verdict;
+    }
+    if (!anyPhase) ct.verdict = CtVerdict::Incomplete;
+    return ct;
+}
+
+}  // namespace
+
+const char* ctVerdictName(CtVerdict verdict) {
+    switch (verdict) {
+        case CtVerdict::Passes:
+            return "passes";
+        case CtVerdict::Fails:
+            return "fails";
+        case CtVerdict::Incomplete:
+            break;
+    }
+    return "incomplete";
+}
+
+std::string missingPointsText(const CtPhase& phase) {
+    const auto& points = phase.missingPoints;
+    if (points.empty()) return {};
+    std::string text = "no record near ";
+    for (std::size_t i = 0; i < points.size(); ++i)
+        text += (i == 0                   ? ""
+                 : i + 1 == points.size() ? " and "
+                                          : ", ") +
+                std::to_string(points[i]) + " %";
+    return text;
+}
+
+std::string ctVerdictText(const CtSection& ct) {
+    static constexpr const char* PHASES[] = {"R", "S", "T"};
+    std::string text;
+    for (std::size_t p = 0; p < 3; ++p) {
+        const CtPhase& phase = ct.phases[p];
+        if (!phase.measured) continue;
+        text += (text.empty() ? "" : "; ") + std::string(PHASES[p]) + ": " +
+                ctVerdictName(phase.verdict);
+        if (phase.verdict == CtVerdict::Incomplete) text += ", " + missingPointsText(phase);
+    }
+    return text.empty() ? "no record of a phase" : text;
+}
+
+int JobReport::failedRecords() const {
+    int failed = 0;
+    for (const CtSection& ct : cts) failed += ct.report.failed();
+    return failed;
+}
+
+bool JobReport::anyIncomplete() const {
+    return std::any_of(cts.begin(), cts.end(),
+                       [](const CtSection& ct) { return ct.verdict == CtVerdict::Incomplete; });
+}
+
+bool JobReport::anyJudged() const {
+    for (const CtSection& ct : cts)
+        for (const ReportRow& row : ct.report.rows)
+            if (row.judgement.verdict != Verdict::NotEvaluated) return true;
+    return false;
+}
+
+JobReportMade jobReport(const std::vector<std::pair<int, Record>>& records, const Job* job,
+                        const JobDefaults& defaults) {
+    JobReport report;
+    std::vector<CtEntry> entries;
+    if (job != nullptr) {
+        if (std::string error = checkAgainstRecords(*job, records); !error.empty())
+            return {std::nullopt, error};
+        report.heading = job->heading;
+        entries = job->cts;
+    } else {
+        entries = divideBySetRatio(records);
+    }
+    for (const CtEntry& entry : entries) {
+        const std::string where = "CT \"" + entry.id + "\": ";
+        const AccuracyClass* accuracy = defaults.accuracy;
+        if (entry.accuracyClass) {
+            accuracy = accuracyClass(*entry.accuracyClass);
+            if (accuracy == nullptr)
+                return {std::nullopt, where + "unknown class \"" + *entry.accuracyClass + "\""};
+        }
+        if (accuracy == nullptr)
+            return {std::nullopt, where + "no class: give \"class\" in the job or --class"};
+        const int factor = entry.ratingFactor.value_or(
+            defaults.ratingFactor.value_or(defaultRatingFactor(*accuracy)));
+        if (!isRatingFactor(*accuracy, factor))
+            return {std::nullopt, where + "class " + accuracy->name + " takes a rating factor of " +
+                                      ratingFactorsText(*accuracy) + ", not " +
+                                      std::to_string(factor)};
+        report.cts.push_back(
+            judgeCt(entry, records, *accuracy,
+                    entry.ratedPrimary ? entry.ratedPrimary : defaults.ratedPrimary, factor,
+                    defaults.band));
+    }
+    for (const auto& [number, record] : records)
+        if (std::none_of(entries.begin(), entries.end(),
+                         [n = number](const CtEntry& e) { return inRanges(e.records, n); }))
+            report.unassigned.push_back(number);
+    return {std::move(report), {}};
+}
+
+}  // namespace travenor
