@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 #include <QTime>
 #include <QTimer>
 #include <QWindow>
@@ -20,11 +21,13 @@
 #include "platform/QtPrinter.h"
 #include "platform/SerialPort.h"
 #include "platform/TimeOfDay.h"
+#include "records/RecordExport.h"
 #include "records/RecordFiles.h"
 #include "shell/Core.h"
 #include "shell/MainWindow.h"
 #include "shell/PrintRangeDialog.h"
 #include "shell/ProgramTimers.h"
+#include "shell/ReportDialog.h"
 #include "shell/WindowFonts.h"
 #include "shell/WindowViews.h"
 
@@ -54,9 +57,13 @@ Application::Application(std::unique_ptr<SerialPort> port, ApplicationOptions op
     files = std::make_unique<RecordFiles>(programCore->table, views, *fileDialogs, *fileSystem,
                                           *messages, [this] { return presetFileName(); });
 
+    windowViews->storeHoldsRecords = [this] { return !filledRecords(programCore->store).empty(); };
     windowViews->tellPortDevices([this](int number) {
+        const std::string device = serialPort->deviceName(number);
+        if (device.empty()) return device;
         const std::string refusal = serialPort->refusalOf(number);
-        return serialPort->deviceName(number) + (refusal.empty() ? "" : "\n" + refusal);
+        return device + (serialPort->devicePresent(number) ? "" : " (not on this computer now)") +
+               (refusal.empty() ? "" : "\n" + refusal);
     });
     // A device that will not open is told without blocking, in the port
     // box's tooltip and the status bar; a box interrupts at most once a run,
@@ -68,7 +75,9 @@ Application::Application(std::unique_ptr<SerialPort> port, ApplicationOptions op
             messages->show(notice, "Serial port");
     });
     connect(mainWindow.get(), &MainWindow::commandRequested, this, &Application::runCommand);
-    connect(mainWindow.get(), &MainWindow::toolbarKeyClicked, this,
+    connect(mainWindow.get(), &MainWindow::fileDropped, this,
+            [this](const QString& path) { openFile(path.toStdString()); });
+    connect(mainWindow.get(), &MainWindow::toolbarCommandRequested, this,
             &Application::routeToolbarButton);
     wireTimers();
 }
@@ -85,7 +94,7 @@ LinkSupervisor& Application::supervisor() {
     return programCore->supervisor;
 }
 ReplyDecoder& Application::decoder() {
-    return programCore->decoder;
+    return programCore->session.decoder;
 }
 RecordStore& Application::store() {
     return programCore->store;
@@ -143,6 +152,7 @@ void Application::start() {
     place();
     mainWindow->show();
     QTimer::singleShot(0, mainWindow.get(), place);
+    connect(mainWindow.get(), &MainWindow::frameChanged, mainWindow.get(), place);
     programTimers->setLive(true);
 }
 
@@ -166,17 +176,23 @@ void Application::runCommand(Command command) {
         case Command::Exit:
             exitProgram();
             break;
+        case Command::Report:
+            showReportDialog();
+            break;
     }
 }
 
-void Application::routeToolbarButton(const QString& key) {
+void Application::openFile(const std::string& path) {
+    if (programCore->download.isDownloading() || !mainWindow->isEnabled()) return;
+    files->openFile(path);
+}
+
+void Application::routeToolbarButton(Command command) {
     if (programCore->download.isDownloading()) return;
-    const auto command = commandForKey(key.toStdString());
-    if (!command) return;
     // Whatever a command started from the toolbar fails with ends here,
     // quietly; the program goes on.
     try {
-        runCommand(*command);
+        runCommand(command);
     } catch (const std::exception&) {
     }
 }
@@ -187,10 +203,17 @@ void Application::exitProgram() {
 }
 
 std::string Application::presetFileName() const {
-    // The program's folder where it may be written, else the user's documents.
+    // The program's folder where a file can be made there, else the user's
+    // documents. Tried, not read off the folder's attributes: Windows keeps
+    // a standard account out of Program Files by its access lists, which
+    // the attributes do not show, and a mode may allow what the system refuses.
+#ifdef Q_OS_WIN
+    QString folder = QString::fromStdString(programFolder);  // kept in UTF-8 there
+#else
     QString folder = QFile::decodeName(QByteArray::fromStdString(programFolder));
-    const QFileInfo info(folder);
-    if (folder.isEmpty() || !info.isDir() || !info.isWritable())
+#endif
+    QTemporaryFile probe(folder + QStringLiteral("/.travenor-XXXXXX"));
+    if (folder.isEmpty() || !QFileInfo(folder).isDir() || !probe.open())
         folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty()) folder = QDir::homePath();
     const QString date = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
@@ -217,6 +240,32 @@ void Application::showPrintDialog() {
     place.moveCenter(mainWindow->frameGeometry().center());
     printDialog->move(place.topLeft());
     printDialog->show();
+}
+
+ReportDialog* Application::reportDialog() const {
+    return report;
+}
+
+void Application::showReportDialog() {
+    if (programCore->download.isDownloading()) return;
+    if (report) {
+        report->raise();
+        report->activateWindow();
+        return;
+    }
+    std::vector<std::pair<int, Record>> records;
+    for (const auto& [n, record] : filledRecords(programCore->store))
+        records.emplace_back(n, *record);
+    if (records.empty()) {
+        messages->show("There are no records to report on: Read them, or Open a record table.",
+                       "Report");
+        return;
+    }
+    report =
+        new ReportDialog(std::move(records), {*fileDialogs, *messages, "the records in the window"},
+                         mainWindow.get());
+    report->setAttribute(Qt::WA_DeleteOnClose);
+    report->open();
 }
 
 void Application::printRangeOk() {

@@ -28,6 +28,7 @@ class ProgramTimers;
 class RecordFiles;
 class RecordStore;
 class RecordTable;
+class ReportDialog;
 class ReplyDecoder;
 class SerialLink;
 class SerialPort;
@@ -78,15 +79,23 @@ class Application : public QObject {
     Printing& printing();
     // Form2 while it is open.
     PrintRangeDialog* printRangeDialog() const { return printDialog; }
+    // The report dialog while it is open.
+    ReportDialog* reportDialog() const;
 
     // Runs one command, as the buttons and menus do.
     void runCommand(Command command);
-    // The toolbar's route: nothing while a download runs, keys compared
-    // exactly, and whatever the command fails with ends here.
-    void routeToolbarButton(const QString& key);
+    // Opens a record file as Open does once its dialog has named it, where
+    // Open could be chosen now (not during a download): the file named on
+    // the command line, or one dropped on the window.
+    void openFile(const std::string& path);
+    // The toolbar's route: nothing while a download runs, and whatever the
+    // command fails with ends here.
+    void routeToolbarButton(Command command);
 
     // Print: disables the main window and shows a fresh Form2.
     void showPrintDialog();
+    // Report: the report dialog on the store's records, modal to the window.
+    void showReportDialog();
     void exitProgram();
 
   private:
@@ -111,6 +120,7 @@ class Application : public QObject {
     PortNotices portNotices;
     std::unique_ptr<RecordFiles> files;
     QPointer<PrintRangeDialog> printDialog;
+    QPointer<ReportDialog> report;
     std::shared_ptr<MessageBox> printDialogMessages;
 };
 

@@ -54,12 +54,12 @@ QFont fontFor(layout::Font font, const QFont& fallback) {
 
 }  // namespace
 
-QRect pixelRect(const layout::Control& c) {
+QRect pixelRect(const layout::ControlRow& c) {
     return {layout::pixels(c.left), layout::pixels(c.top), layout::pixels(c.width),
             layout::pixels(c.height)};
 }
 
-QWidget* makeControl(const layout::Control& c, QWidget* parent) {
+QWidget* makeControl(const layout::ControlRow& c, QWidget* parent) {
     QWidget* widget = nullptr;
     switch (c.kind) {
         case layout::Kind::Label:

@@ -3,15 +3,11 @@
 #include <functional>
 #include <string>
 
-#include "link/LinkSupervisor.h"
-#include "link/LiveReadings.h"
-#include "link/ReplyDecoder.h"
-#include "link/SerialLink.h"
 #include "records/Download.h"
 #include "records/Printing.h"
-#include "records/RecordStore.h"
 #include "records/RecordTable.h"
-#include "shell/LivePresenter.h"
+#include "session/LivePresenter.h"
+#include "session/Session.h"
 #include "shell/StatusRefresh.h"
 #include "shell/Ticks.h"
 
@@ -27,9 +23,8 @@ class StatusView;
 class TableView;
 class TickPeriods;
 
-// What a front end gives the core: the port, the views it shows, the services
-// it has. The window gives its own; the command line and the tests give
-// views kept in memory.
+// What the window gives its core: the port, the views it shows, the services
+// it has. The tests give views kept in memory.
 struct CoreParts {
     SerialPort& port;
     PortSelection& selection;
@@ -43,20 +38,27 @@ struct CoreParts {
     Printer& printer;
     // Where the table's scratch file goes; none when empty.
     std::string scratchFolder;
-    // What "let pending events run once" does during a download.
+    // What "let pending events run once" does as a download starts.
     std::function<void()> processPendingEvents;
     // The status bar's time of day.
     std::function<std::string()> clock;
 };
 
-// The program's core, wired once: the serial link and its supervisor, the
-// reply decoder, the record store, table and download, the status refresh and
-// printing. The port's notification goes to the decoder; each tick of TICKS
-// goes to tick().
-class Core : private LiveReadings {
+// What the window says of a download that ended: empty when it ended
+// complete or with no records (whose box came with the count).
+std::string downloadNotice(const DownloadOutcome& outcome);
+
+// The window's core, wired once: the instrument session, the record table,
+// the live readings' texts, the status refresh and printing. Each tick of
+// TICKS goes to tick().
+class Core : private DownloadListener {
+  private:
+    ProgressView& progressView;
+    MessageBox& messages;
+    std::function<void()> processPendingEvents;
+
   public:
     explicit Core(CoreParts parts);
-    ~Core() override;
     Core(const Core&) = delete;
     Core& operator=(const Core&) = delete;
 
@@ -66,20 +68,23 @@ class Core : private LiveReadings {
     // Each live reading as values, after the live view has shown it.
     std::function<void(const DecodedReply&)> liveReadingTaken;
 
-    RecordStore store;
-    SerialLink link;
+    Session session;
+    RecordStore& store;
+    SerialLink& link;
     RecordTable table;
-    Download download;
-    LinkSupervisor supervisor;
+    Download& download;
+    LinkSupervisor& supervisor;
     LivePresenter presenter;
-    ReplyDecoder decoder;
     StatusRefresh status;
     Printing printing;
 
   private:
-    void showLiveReading(const DecodedReply& reading) override;
-
-    SerialPort& port;
+    void downloadStarted() override;
+    void noRecordsReported() override;
+    void downloadProgressed(int percent) override;
+    void progressShown(bool shown) override;
+    void recordsToShow() override;
+    void downloadEnded(const DownloadOutcome& outcome) override;
 };
 
 }  // namespace travenor

@@ -1,12 +1,17 @@
 #include "shell/MainWindow.h"
 
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFontMetrics>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -16,10 +21,11 @@
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
+#include <QUrl>
 #include <algorithm>
 
+#include "session/LivePresenter.h"
 #include "shell/ControlFactory.h"
-#include "shell/LivePresenter.h"
 #include "shell/MainWindowLayout.h"
 #include "shell/WindowFonts.h"
 
@@ -61,7 +67,55 @@ QString spokenValue(const QString& shown) {
     return match.hasMatch() ? match.captured(1) + QLatin1Char(' ') + match.captured(2) : value;
 }
 
+namespace {
+
+// A ratio runs as long as ten digits of primary current: its text is made
+// smaller until it fits its label whole, since a ratio cut short at its
+// edge reads as another ratio ("2549745000/25" for 2549745000/25.5A).
+void fitToWidth(QLabel* label) {
+    label->setFont(QFont());  // the frame's font, as the label was made
+    QFont font = label->font();
+    const auto tooWide = [&] {
+        return QFontMetrics(font).horizontalAdvance(label->text()) > label->width();
+    };
+    for (int step = 0; step < 12 && tooWide(); ++step) {
+        if (font.pointSizeF() > 0)
+            font.setPointSizeF(font.pointSizeF() * 0.92);
+        else
+            font.setPixelSize(std::max(1, font.pixelSize() - 1));
+    }
+    if (font != label->font()) label->setFont(font);
+}
+
+// The port box as a screen reader meets it: named for what it is, with the
+// port number as its value. Qt's own combo box on Linux gives the number as
+// the name as well, so a screen reader said only "3".
+class PortBoxAccessible : public QAccessibleWidget {
+  public:
+    explicit PortBoxAccessible(QComboBox* box) : QAccessibleWidget(box, QAccessible::ComboBox) {}
+    QString text(QAccessible::Text t) const override {
+        const auto* box = static_cast<const QComboBox*>(widget());
+        if (t == QAccessible::Value) return box->currentText();
+        return QAccessibleWidget::text(t);
+    }
+};
+
+// Every combo box of the program (the port box is the one): Qt asks while
+// the box is made, before it has its name.
+QAccessibleInterface* portBoxFactory(const QString&, QObject* object) {
+    auto* box = qobject_cast<QComboBox*>(object);
+    return box != nullptr ? new PortBoxAccessible(box) : nullptr;
+}
+
+}  // namespace
+
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
+    // Before any control exists: Qt keeps the first description it makes.
+    static const bool portBoxDescribed = [] {
+        QAccessible::installFactory(portBoxFactory);
+        return true;
+    }();
+    (void)portBoxDescribed;
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QString::fromUtf8(layout::CAPTION));
     setWindowIcon(QIcon(QStringLiteral(":/icons/travenor.svg")));
@@ -77,6 +131,13 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     setCentralWidget(client);
 
     buildControls();
+    // A record file dropped anywhere on the window is opened; the text
+    // boxes pass drops on to it rather than take them as text.
+    setAcceptDrops(true);
+    for (QPlainTextEdit* box : findChildren<QPlainTextEdit*>()) {
+        box->setAcceptDrops(false);
+        box->viewport()->setAcceptDrops(false);
+    }
     buildToolbar();
     buildMenus();
     buildStatusBar();
@@ -87,32 +148,35 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     fullSize = fixedSize;
     setFixedSize(fixedSize);
 
-    if (QWidget* first = control(layout::tabOrder().front())) first->setFocus();
+    control(layout::tabOrder().front())->setFocus();
 }
 
 void MainWindow::buildControls() {
-    for (const layout::Control& c : layout::controls()) {
-        QWidget* parent = *c.parent ? named.at(c.parent) : client;
-        QWidget* widget = makeControl(c, parent);
-        if (auto* button = qobject_cast<QPushButton*>(widget)) {
-            if (const auto command = commandForKey(c.caption))
-                connect(button, &QPushButton::clicked, this,
-                        [this, command] { emit commandRequested(*command); });
+    for (const layout::ControlRow& c : layout::controls()) {
+        QWidget* widget = makeControl(c, c.parent == Control::None ? client : control(c.parent));
+        if (auto* button = qobject_cast<QPushButton*>(widget); button && c.command)
+            connect(button, &QPushButton::clicked, this,
+                    [this, command = *c.command] { emit commandRequested(command); });
+        if (layout::has(c.traits, layout::Trait::ReadOnly))
+            if (auto* edit = qobject_cast<QLineEdit*>(widget)) edit->setReadOnly(true);
+        // The paced texts change the most; they paint their whole face, so
+        // nothing behind them (the frame, the toolbar under the frame) is
+        // painted again.
+        if (layout::has(c.traits, layout::Trait::Paced)) {
+            auto* box = qobject_cast<QComboBox*>(widget);
+            (box != nullptr ? box->lineEdit() : widget)->setAttribute(Qt::WA_OpaquePaintEvent);
         }
-        named.emplace(c.name, widget);
+        widgets[indexOf(c.id)] = widget;
+        traits[indexOf(c.id)] = static_cast<unsigned>(c.traits);
     }
     // What the user types into the port box is the box's text from then on.
-    auto* portBox = static_cast<QComboBox*>(named.at("Combo1"));
+    auto* portBox = static_cast<QComboBox*>(control(Control::PortBox));
     connect(portBox->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
-        waitingTexts.erase(std::string("Combo1"));
+        waitingTexts.erase(Control::PortBox);
         bool number = false;
         const int port = text.trimmed().toInt(&number);
         typedPort = number ? std::optional<int>(port) : std::nullopt;
     });
-    // Their text changes the most; they paint their whole face, so nothing
-    // behind them (the frame, the toolbar under the frame) is painted again.
-    portBox->lineEdit()->setAttribute(Qt::WA_OpaquePaintEvent);
-    named.at("Text1")->setAttribute(Qt::WA_OpaquePaintEvent);
     paintPace = new QTimer(this);
     paintPace->setSingleShot(true);
     paintPace->setInterval(PAINT_PACE_MS);
@@ -125,7 +189,7 @@ void MainWindow::buildControls() {
 
 void MainWindow::buildToolbar() {
     auto* bar = new QToolBar(client);
-    bar->setObjectName(QStringLiteral("Toolbar1"));
+    bar->setObjectName(qs(layout::TOOLBAR_NAME));
     bar->setMovable(false);
     bar->setFloatable(false);
     bar->setIconSize(QSize(layout::TOOLBAR_ICON_SIZE, layout::TOOLBAR_ICON_SIZE));
@@ -136,13 +200,13 @@ void MainWindow::buildToolbar() {
         const QString key = qs(button.key);
         QAction* action = bar->addAction(QIcon(qs(button.icon)), key);
         action->setObjectName(key);
-        action->setData(key);
-        connect(action, &QAction::triggered, this, [this, key] { emit toolbarKeyClicked(key); });
+        connect(action, &QAction::triggered, this,
+                [this, command = button.command] { emit toolbarCommandRequested(command); });
     }
     // The frames on the right stand over the toolbar's empty end: kept below
     // them, it is not painted again whenever the port box changes.
     bar->lower();
-    named.emplace("Toolbar1", bar);
+    widgets[indexOf(Control::Toolbar)] = bar;
 }
 
 void MainWindow::buildMenus() {
@@ -152,45 +216,45 @@ void MainWindow::buildMenus() {
         for (const layout::MenuItem& item : menu.items) {
             QAction* action = m->addAction(withMnemonic(item.caption, item.mnemonic));
             action->setObjectName(qs(item.name));
-            if (const auto command = commandForKey(item.command))
-                connect(action, &QAction::triggered, this,
-                        [this, command] { emit commandRequested(*command); });
+            connect(action, &QAction::triggered, this,
+                    [this, command = item.command] { emit commandRequested(command); });
+            commandActions.emplace(item.command, action);
+            if (item.command == Command::Report)
+                action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
         }
     }
 }
 
 void MainWindow::buildStatusBar() {
     auto* bar = new QStatusBar(client);
-    bar->setObjectName(QStringLiteral("StatusBar1"));
+    bar->setObjectName(qs(layout::STATUS_BAR_NAME));
     bar->setSizeGripEnabled(false);
     bar->setGeometry(0, layout::pixels(layout::STATUS_BAR_TOP),
                      layout::pixels(layout::CLIENT_WIDTH),
                      layout::pixels(layout::STATUS_BAR_HEIGHT));
-    int number = 1;
     for (const layout::Panel& panel : layout::panels()) {
         auto* label = new QLabel(bar);
-        label->setObjectName(QStringLiteral("Panel%1").arg(number));
+        label->setObjectName(qs(panel.name));
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         label->setMinimumWidth(layout::pixels(panel.minimumWidth));
         label->setFixedWidth(layout::pixels(panel.width));
         bar->addWidget(label);
-        named.emplace("Panel" + std::to_string(number), label);
-        ++number;
+        widgets[indexOf(panel.id)] = label;
+        // What a panel shows is heard with its name, as a reading is.
+        traits[indexOf(panel.id)] = static_cast<unsigned>(layout::Trait::Spoken);
     }
-    named.emplace("StatusBar1", bar);
+    widgets[indexOf(Control::StatusBar)] = bar;
 }
 
 void MainWindow::describeForScreenReaders() {
     for (const layout::Accessible& a : layout::accessibility()) {
-        QWidget* widget = control(a.name);
+        QWidget* widget = control(a.control);
         const QString name = QString::fromUtf8(a.accessibleName);
         widget->setAccessibleDescription(QString::fromUtf8(a.description));
         auto* label = qobject_cast<QLabel*>(widget);
-        // The battery warnings' captions never change: shown is their value.
-        if (label != nullptr && std::string_view(a.name) != "Label15" &&
-            std::string_view(a.name) != "Label16") {
+        if (label != nullptr && hasTrait(a.control, layout::Trait::Spoken)) {
             // A value the label shows is part of what is heard.
-            accessibleBase.emplace(a.name, name);
+            accessibleBase.emplace(a.control, name);
             widget->setAccessibleName(name + QStringLiteral(": ") + spokenValue(label->text()));
         } else {
             widget->setAccessibleName(name);
@@ -198,29 +262,19 @@ void MainWindow::describeForScreenReaders() {
     }
     // The port box's text field is what has the focus: without a name of its
     // own a screen reader says only the number in it.
-    auto* portBox = static_cast<QComboBox*>(control("Combo1"));
+    auto* portBox = static_cast<QComboBox*>(control(Control::PortBox));
     portBox->lineEdit()->setAccessibleName(portBox->accessibleName());
-    // The status boxes are rewritten every 70 ms: typing into them would be
-    // lost at once, so they take no typing (they still take the focus, to be
-    // read and copied).
-    for (const char* box : {"Text1", "Text2", "Text3", "Text4"})
-        static_cast<QLineEdit*>(control(box))->setReadOnly(true);
 }
 
-QWidget* MainWindow::control(std::string_view name) const {
-    const auto found = named.find(name);
-    return found == named.end() ? nullptr : found->second;
-}
-
-bool MainWindow::paced(std::string_view name) {
-    return name == "Combo1" || name == "Text1";
+bool MainWindow::hasTrait(Control id, layout::Trait trait) const {
+    return layout::has(static_cast<layout::Trait>(traits[indexOf(id)]), trait);
 }
 
 void MainWindow::paintWaitingTexts() {
     auto waiting = std::move(waitingTexts);
     waitingTexts.clear();
-    for (const auto& [name, value] : waiting) {
-        QWidget* widget = control(name);
+    for (const auto& [id, value] : waiting) {
+        QWidget* widget = control(id);
         if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
             if (edit->text() != value) edit->setText(value);
         } else if (auto* box = qobject_cast<QComboBox*>(widget)) {
@@ -229,10 +283,10 @@ void MainWindow::paintWaitingTexts() {
     }
 }
 
-std::string MainWindow::text(std::string_view name) const {
-    if (const auto waiting = waitingTexts.find(name); waiting != waitingTexts.end())
+std::string MainWindow::text(Control id) const {
+    if (const auto waiting = waitingTexts.find(id); waiting != waitingTexts.end())
         return waiting->second.toStdString();
-    QWidget* widget = control(name);
+    QWidget* widget = control(id);
     if (auto* label = qobject_cast<QLabel*>(widget)) return label->text().toStdString();
     if (auto* edit = qobject_cast<QLineEdit*>(widget)) return edit->text().toStdString();
     if (auto* box = qobject_cast<QComboBox*>(widget)) return box->currentText().toStdString();
@@ -241,31 +295,51 @@ std::string MainWindow::text(std::string_view name) const {
     return {};
 }
 
-void MainWindow::setText(std::string_view name, const std::string& text) {
-    QWidget* widget = control(name);
+namespace {
+
+// The one local file a drag carries, or nothing.
+QString droppedFile(const QMimeData* data) {
+    if (data == nullptr || !data->hasUrls() || data->urls().size() != 1) return {};
+    const QUrl url = data->urls().front();
+    return url.isLocalFile() ? url.toLocalFile() : QString();
+}
+
+}  // namespace
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (isEnabled() && !droppedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    const QString path = droppedFile(event->mimeData());
+    if (path.isEmpty()) return;
+    event->acceptProposedAction();
+    emit fileDropped(path);
+}
+
+void MainWindow::setText(Control id, const std::string& text) {
+    QWidget* widget = control(id);
     const QString value = QString::fromStdString(text);
-    if (paced(name)) {
+    if (hasTrait(id, layout::Trait::Paced)) {
         const auto* edit = qobject_cast<QLineEdit*>(widget);
         const auto* box = qobject_cast<QComboBox*>(widget);
         const QString shown = edit ? edit->text() : box ? box->currentText() : QString();
         if (shown == value) {
-            waitingTexts.erase(std::string(name));
+            waitingTexts.erase(id);
             return;
         }
-        waitingTexts.insert_or_assign(std::string(name), value);
+        waitingTexts.insert_or_assign(id, value);
         if (!paintPace->isActive()) paintPace->start();
         return;
     }
     if (auto* label = qobject_cast<QLabel*>(widget)) {
         if (label->text() == value) return;
         label->setText(value);
-        // A reading is heard with its value; the name changing is the event
-        // a screen reader announces.
-        if (const auto base = accessibleBase.find(name); base != accessibleBase.end()) {
+        if (hasTrait(id, layout::Trait::FitsText)) fitToWidth(label);
+        // A reading is heard with its value: the new name raises the one
+        // event a screen reader announces.
+        if (const auto base = accessibleBase.find(id); base != accessibleBase.end())
             label->setAccessibleName(base->second + QStringLiteral(": ") + spokenValue(value));
-            QAccessibleEvent changed(label, QAccessible::NameChanged);
-            announce(&changed);
-        }
     } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
         // Rewriting the same text would only reset the caret under the user's hands.
         if (edit->text() != value) edit->setText(value);
@@ -276,36 +350,73 @@ void MainWindow::setText(std::string_view name, const std::string& text) {
     }
 }
 
-bool MainWindow::isVisible(std::string_view name) const {
-    QWidget* widget = control(name);
+bool MainWindow::isVisible(Control id) const {
+    QWidget* widget = control(id);
     return widget != nullptr && !widget->isHidden();
 }
 
-void MainWindow::setVisible(std::string_view name, bool visible) {
-    if (QWidget* widget = control(name)) widget->setVisible(visible);
+void MainWindow::setVisible(Control id, bool visible) {
+    if (QWidget* widget = control(id)) widget->setVisible(visible);
 }
 
-bool MainWindow::isEnabled(std::string_view name) const {
-    QWidget* widget = control(name);
+bool MainWindow::isEnabled(Control id) const {
+    QWidget* widget = control(id);
     return widget != nullptr && widget->isEnabled();
 }
 
-void MainWindow::setEnabled(std::string_view name, bool enabled) {
-    if (QWidget* widget = control(name)) widget->setEnabled(enabled);
+void MainWindow::setEnabled(Control id, bool enabled) {
+    if (QWidget* widget = control(id)) widget->setEnabled(enabled);
 }
 
-int MainWindow::value(std::string_view name) const {
-    auto* bar = qobject_cast<QProgressBar*>(control(name));
+void MainWindow::setCommandEnabled(Command command, bool enabled) {
+    if (const auto found = commandActions.find(command); found != commandActions.end())
+        found->second->setEnabled(enabled);
+}
+
+void MainWindow::setGroupEnabled(std::span<const Control> group, bool enabled, Control meanwhile) {
+    QWidget* holder = focusWidget();
+    bool groupHolds = false;
+    for (const Control id : group) {
+        QWidget* widget = control(id);
+        if (widget == nullptr) continue;
+        groupHolds = groupHolds || (widget == holder && widget->isEnabled());
+        widget->setEnabled(enabled);
+    }
+    if (!enabled && groupHolds) {
+        if (QWidget* safe = control(meanwhile)) safe->setFocus();
+        focusLentBy = holder;
+        focusLentTo = focusWidget();
+    } else if (enabled && focusLentBy) {
+        if (focusWidget() == focusLentTo || focusWidget() == nullptr) focusLentBy->setFocus();
+        focusLentBy = nullptr;
+        focusLentTo = nullptr;
+    }
+}
+
+int MainWindow::value(Control id) const {
+    auto* bar = qobject_cast<QProgressBar*>(control(id));
     return bar != nullptr ? bar->value() : 0;
 }
 
-void MainWindow::setValue(std::string_view name, int value) {
-    if (auto* bar = qobject_cast<QProgressBar*>(control(name))) bar->setValue(value);
+void MainWindow::setValue(Control id, int value) {
+    if (auto* bar = qobject_cast<QProgressBar*>(control(id))) bar->setValue(value);
+}
+
+bool MainWindow::event(QEvent* event) {
+    const bool handled = QMainWindow::event(event);
+    // The window manager frames the window only once it is shown, after it
+    // was fitted to the screen: its title bar then pushed the status bar
+    // off the bottom of a small screen.
+    if (fittedFrame && (event->type() == QEvent::Move || event->type() == QEvent::Show) &&
+        frameGeometry().size() - geometry().size() != *fittedFrame)
+        emit frameChanged();
+    return handled;
 }
 
 void MainWindow::fitInto(const QRect& available) {
     // The window manager's frame, once there is one, needs room too.
-    const QSize room = available.size() - (frameGeometry().size() - geometry().size());
+    fittedFrame = frameGeometry().size() - geometry().size();
+    const QSize room = available.size() - *fittedFrame;
     const bool fits = fullSize.width() <= room.width() && fullSize.height() <= room.height();
     if (fits && scroll == nullptr) return;
     if (scroll == nullptr) {
@@ -329,8 +440,7 @@ void MainWindow::fitInto(const QRect& available) {
 }
 
 void MainWindow::showPortRefusal(const std::string& notice) {
-    if (QWidget* panel = findChild<QWidget*>(QStringLiteral("Panel1")))
-        panel->setToolTip(QString::fromStdString(notice));
+    control(Control::ConnectionPanel)->setToolTip(QString::fromStdString(notice));
 }
 
 void MainWindow::holdWindowSize() {

@@ -1,22 +1,30 @@
 #pragma once
 
-#include <QAccessible>
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
+#include <array>
 #include <functional>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "shell/Command.h"
+#include "shell/Control.h"
 
+class QAction;
 class QScrollArea;
 class QTimer;
+
+namespace travenor::layout {
+enum class Trait : unsigned;
+}
 
 namespace travenor {
 
 // Form1: the controls of the main window, laid out from the layout tables and
-// reached by their names there. It shows state and reports commands; it
+// reached by their Control values. It shows state and reports commands; it
 // decides nothing. The program speaks to it through WindowViews.
 // A shown text as a screen reader should say it: "119.9A" as "119.9 A",
 // "- - - -" as "none", "Set:600/5A" as "600/5A".
@@ -27,19 +35,27 @@ class MainWindow : public QMainWindow {
   public:
     explicit MainWindow(QWidget* parent = nullptr);
 
-    // A control by its name in the layout tables; nullptr for no such name.
-    QWidget* control(std::string_view name) const;
+    // A control of this window; nullptr for one of another window.
+    QWidget* control(Control id) const { return widgets[indexOf(id)]; }
 
-    // The texts, flags and values of the controls by name. Texts of the
-    // boxes that hold lines come with CR LF line ends.
-    std::string text(std::string_view name) const;
-    void setText(std::string_view name, const std::string& text);
-    bool isVisible(std::string_view name) const;
-    void setVisible(std::string_view name, bool visible);
-    bool isEnabled(std::string_view name) const;
-    void setEnabled(std::string_view name, bool enabled);
-    int value(std::string_view name) const;
-    void setValue(std::string_view name, int value);
+    // The texts, flags and values of the controls. Texts of the boxes that
+    // hold lines come with CR LF line ends.
+    std::string text(Control id) const;
+    void setText(Control id, const std::string& text);
+    bool isVisible(Control id) const;
+    void setVisible(Control id, bool visible);
+    bool isEnabled(Control id) const;
+    void setEnabled(Control id, bool enabled);
+    // Enables or disables the controls together. Where one of them has the
+    // focus, it goes to the control named meanwhile while they are disabled
+    // (Qt would hand it on along the tab chain: from the record commands
+    // onto Exit, where the next Space ends the program), and back when they
+    // are enabled again, unless the user has put it somewhere else since.
+    void setGroupEnabled(std::span<const Control> group, bool enabled, Control meanwhile);
+    // The menu item of a command.
+    void setCommandEnabled(Command command, bool enabled);
+    int value(Control id) const;
+    void setValue(Control id, int value);
 
     // Puts the window back to its fixed outer size, unless it is minimized or
     // maximized.
@@ -55,12 +71,6 @@ class MainWindow : public QMainWindow {
     // connection panel carries it as its tooltip.
     void showPortRefusal(const std::string& notice);
 
-    // Where accessibility events go: Qt's accessibility, which passes them on
-    // to a screen reader while one listens (tests look at them here).
-    std::function<void(QAccessibleEvent*)> announce = [](QAccessibleEvent* event) {
-        QAccessible::updateAccessibility(event);
-    };
-
     // The port box and the port status change with every step of the scan,
     // faster than anyone reads them. Their new text is theirs at once for the
     // program; it reaches the screen at most every PAINT_PACE_MS.
@@ -74,10 +84,20 @@ class MainWindow : public QMainWindow {
     using QMainWindow::setVisible;
 
   signals:
+    // The window manager's frame around the window has changed since it was
+    // last fitted to the screen: fit it again.
+    void frameChanged();
     // A button or a menu item.
     void commandRequested(Command command);
-    // A toolbar button, by its key ("Open", "Read", ...).
-    void toolbarKeyClicked(const QString& key);
+    // A toolbar button.
+    void toolbarCommandRequested(Command command);
+    // One local file dropped on the window.
+    void fileDropped(const QString& path);
+
+  protected:
+    bool event(QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
   private:
     void buildControls();
@@ -85,20 +105,29 @@ class MainWindow : public QMainWindow {
     void buildMenus();
     void buildStatusBar();
     void describeForScreenReaders();
-    static bool paced(std::string_view name);
+    bool hasTrait(Control id, layout::Trait trait) const;
 
     QWidget* client = nullptr;
-    std::map<std::string, QWidget*, std::less<>> named;
+    std::array<QWidget*, CONTROL_COUNT> widgets{};
+    // What each control does beyond its kind, from its layout row.
+    std::array<unsigned, CONTROL_COUNT> traits{};
     QSize fixedSize;
     // The size at which every control shows; fixedSize is smaller only on a
     // screen too small for it.
     QSize fullSize;
     QScrollArea* scroll = nullptr;
     std::optional<int> typedPort;
+    // The frame's size when the window was last fitted to the screen.
+    std::optional<QSize> fittedFrame;
     // The accessible names of the labels that show a value, without it.
-    std::map<std::string, QString, std::less<>> accessibleBase;
-    std::map<std::string, QString, std::less<>> waitingTexts;
+    std::map<Control, QString> accessibleBase;
+    std::map<Control, QString> waitingTexts;
     QTimer* paintPace = nullptr;
+    // The control that had the focus when its group was disabled, and the
+    // one the focus moved on to then.
+    std::map<Command, QAction*> commandActions;
+    QPointer<QWidget> focusLentBy;
+    QPointer<QWidget> focusLentTo;
 };
 
 }  // namespace travenor

@@ -1,6 +1,9 @@
 #include "shell/PortToolTip.h"
 
+#include <QComboBox>
+#include <QCursor>
 #include <QEvent>
+#include <QToolTip>
 #include <QWidget>
 #include <utility>
 
@@ -17,6 +20,11 @@ PortToolTip::PortToolTip(QWidget* portBox, QWidget* portName, std::function<std:
       deviceFor(std::move(deviceFor)) {
     portBox->installEventFilter(this);
     portName->installEventFilter(this);
+    // The scan moves the box on while a tip may be up: the tip follows.
+    if (auto* box = qobject_cast<QComboBox*>(portBox)) {
+        connect(box, &QComboBox::currentTextChanged, this, &PortToolTip::update);
+        connect(box, &QComboBox::editTextChanged, this, &PortToolTip::update);
+    }
     update();
 }
 
@@ -31,8 +39,11 @@ void PortToolTip::update() {
     const QString tip = device.empty()
                             ? QStringLiteral("No device for this port number")
                             : QStringLiteral("Device: %1").arg(QString::fromStdString(device));
+    if (portBox->toolTip() == tip) return;
     portBox->setToolTip(tip);
     portName->setToolTip(tip);
+    if (QToolTip::isVisible() && (portBox->underMouse() || portName->underMouse()))
+        QToolTip::showText(QCursor::pos(), tip, portBox->underMouse() ? portBox : portName);
 }
 
 }  // namespace travenor

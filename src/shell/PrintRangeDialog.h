@@ -2,6 +2,9 @@
 
 #include <QDialog>
 #include <QString>
+#include <array>
+
+#include "shell/Control.h"
 
 namespace travenor {
 
@@ -23,6 +26,9 @@ class PrintRangeDialog : public QDialog {
   signals:
     void okClicked();
     void cancelled();
+
+  private:
+    std::array<QWidget*, CONTROL_COUNT> widgets{};
 };
 
 }  // namespace travenor

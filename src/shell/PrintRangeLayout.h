@@ -12,6 +12,6 @@ inline constexpr int CLIENT_WIDTH = 6135;
 inline constexpr int CLIENT_HEIGHT = 3120;
 
 // Every control, in keyboard focus order.
-std::span<const Control> controls();
+std::span<const ControlRow> controls();
 
 }  // namespace travenor::layout::printRange

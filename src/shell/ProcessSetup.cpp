@@ -2,6 +2,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <cstdio>
 
 #include "platform/ProcessControl.h"
@@ -10,6 +11,13 @@ namespace travenor {
 
 void prepareProcess() {
     ignoreWriteSignals();
+    // Where only a few files may be open (ulimit -n 16), each window Qt
+    // paints through shared memory takes a descriptor; once none is left a
+    // new window (a file dialog) stays unpainted for good. Painted the plain
+    // way it needs none.
+    const long files = widenOpenFileLimit();
+    if (files > 0 && files < 64 && qEnvironmentVariableIsEmpty("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", "1");
 }
 
 std::optional<int> startFromCommandLine(int argc, char* argv[], const char* name,
@@ -34,7 +42,11 @@ std::optional<int> startFromCommandLine(int argc, char* argv[], const char* name
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     QString usage = parser.helpText();
     usage.replace(QStringLiteral("<executable_name>"), QString::fromLatin1(name));
-    if (!parser.parse(args) || !parser.positionalArguments().isEmpty()) {
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("a record file to open"),
+                                 QStringLiteral("[FILE]"));
+    usage = parser.helpText();
+    usage.replace(QStringLiteral("<executable_name>"), QString::fromLatin1(name));
+    if (!parser.parse(args) || parser.positionalArguments().size() > 1) {
         const QString error = parser.errorText().isEmpty()
                                   ? QStringLiteral("unexpected argument '%1'")
                                         .arg(parser.positionalArguments().value(0))
@@ -59,6 +71,21 @@ std::optional<int> startFromCommandLine(int argc, char* argv[], const char* name
         return 1;
     }
     return std::nullopt;
+}
+
+std::string fileToOpen() {
+    // Read again from the application's own arguments: on Windows these
+    // come whole from the system, a name in any script included.
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    parser.addVersionOption();
+    for (const char* toolkit : {"platform", "style", "display", "qwindowgeometry"})
+        parser.addOption(QCommandLineOption(QString::fromLatin1(toolkit), QString(),
+                                            QStringLiteral("value")));
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    if (!parser.parse(QCoreApplication::arguments()) || parser.positionalArguments().size() != 1)
+        return {};
+    return QFileInfo(parser.positionalArguments().front()).absoluteFilePath().toStdString();
 }
 
 void quitOnTerminationSignals() {

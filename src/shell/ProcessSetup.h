@@ -13,11 +13,16 @@ void prepareProcess();
 
 // The program's identity, its command line and its display, before the
 // window toolkit starts: --help and --version answer and end the program
-// (0), an unknown option gives a usage message (2), and with no display to
+// (0), an unknown option or more than one file gives a usage message (2), and with no display to
 // show a window on it says so in one line (1). Nothing when the program is
 // to start.
 std::optional<int> startFromCommandLine(int argc, char* argv[], const char* name,
                                         const char* description);
+
+// The record file named on the command line ("travenor FILE", as "Open
+// with" and a file dropped on the program's icon start it), or empty.
+// Call once the application object exists.
+std::string fileToOpen();
 
 // The id of the desktop entry, the icon and the metadata.
 inline constexpr const char* APPLICATION_ID = "org.travenor.Travenor";

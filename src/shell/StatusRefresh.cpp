@@ -8,7 +8,7 @@
 #include "records/Download.h"
 #include "records/RecordTable.h"
 #include "records/RecordViews.h"
-#include "shell/LivePresenter.h"
+#include "session/LivePresenter.h"
 #include "shell/Views.h"
 
 namespace travenor {
@@ -63,8 +63,6 @@ void StatusRefresh::refreshStatus() {
     view.showPortState(parts.link.portOpen() ? "ComOpen" : "ComClose");
 
     const bool linked = parts.supervisor.isLinked();
-    // A download cannot go on without the instrument.
-    if (!linked) parts.download.linkLost(parts.supervisor.everLinked());
     const StatusShown shown =
         statusFor({linked, parts.download.isDownloading(), parts.ticks.period(Tick::Discovery),
                    parts.ticks.period(Tick::Download)});

@@ -1,20 +1,12 @@
 #pragma once
 
+#include "session/LinkPeriods.h"
 #include "shell/Views.h"
 
 namespace travenor {
 
-// The program's ticks and their periods in milliseconds, for the window and
-// the command line alike.
+// The window's own ticks; the link's are the session's.
 inline constexpr int STATUS_PERIOD = 70;
-// Discovery: 100 ms until the first status refresh, then 20 ms while no
-// instrument answers and 70 ms while one does.
-inline constexpr int DISCOVERY_START_PERIOD = 100;
-inline constexpr int SCANNING_PERIOD = 20;
-inline constexpr int LINKED_PERIOD = 70;
-inline constexpr int POLL_PERIOD = 500;
-// The download tick runs only while a download does.
-inline constexpr int DOWNLOAD_PERIOD = 50;
 inline constexpr int PRINT_REQUEST_PERIOD = 500;
 
 struct TickPlan {

@@ -8,20 +8,18 @@ namespace travenor {
 namespace {
 
 struct PhaseControls {
-    const char* primary;
-    const char* secondary;
-    const char* ratioError;
+    Control primary;
+    Control secondary;
+    Control ratioError;
 };
-constexpr PhaseControls PHASE_CONTROLS[] = {{"Label8", "Label2", "Label13"},
-                                            {"Label9", "Label4", "Label19"},
-                                            {"Label10", "Label5", "Label20"}};
+constexpr PhaseControls PHASE_CONTROLS[] = {
+    {Control::PrimaryR, Control::SecondaryR, Control::RatioErrorR},
+    {Control::PrimaryS, Control::SecondaryS, Control::RatioErrorS},
+    {Control::PrimaryT, Control::SecondaryT, Control::RatioErrorT}};
 
 const PhaseControls& of(Phase phase) {
     return PHASE_CONTROLS[static_cast<int>(phase)];
 }
-
-constexpr const char* PORT_BOX = "Combo1";
-constexpr const char* PROGRESS = "ProgressBar1";
 
 }  // namespace
 
@@ -30,15 +28,15 @@ WindowViews::WindowViews(MainWindow& window) : window(window) {}
 void WindowViews::tellPortDevices(std::function<std::string(int)> deviceFor) {
     // Owned by the port box, it goes with the window.
     new PortToolTip(
-        window.control(PORT_BOX), window.control("Text1"), [this] { return portText(); },
-        std::move(deviceFor));
+        window.control(Control::PortBox), window.control(Control::PortName),
+        [this] { return portText(); }, std::move(deviceFor));
 }
 
 std::string WindowViews::portText() const {
-    return window.text(PORT_BOX);
+    return window.text(Control::PortBox);
 }
 void WindowViews::showPort(int number) {
-    window.setText(PORT_BOX, std::to_string(number));
+    window.setText(Control::PortBox, std::to_string(number));
 }
 
 void WindowViews::showPrimary(Phase phase, const std::string& text) {
@@ -51,14 +49,14 @@ void WindowViews::showRatioError(Phase phase, const std::string& text) {
     window.setText(of(phase).ratioError, text);
 }
 void WindowViews::showSetRatio(const std::string& text) {
-    window.setText("Label14", text);
+    window.setText(Control::SetRatio, text);
 }
 void WindowViews::showMeasuredRatio(const std::string& text) {
-    window.setText("Label17", text);
+    window.setText(Control::MeasuredRatio, text);
 }
 void WindowViews::showLowBattery(bool highVoltageUnit, bool lowVoltageUnit) {
-    window.setVisible("Label16", lowVoltageUnit);
-    window.setVisible("Label15", highVoltageUnit);
+    window.setVisible(Control::LowVoltageBattery, lowVoltageUnit);
+    window.setVisible(Control::HighVoltageBattery, highVoltageUnit);
 }
 
 void WindowViews::holdWindowSize() {
@@ -66,51 +64,54 @@ void WindowViews::holdWindowSize() {
 }
 void WindowViews::showStatusBar(const std::string& connection, const std::string& maker,
                                 const std::string& time) {
-    window.setText("Panel3", time);
-    window.setText("Panel2", maker);
-    window.setText("Panel1", connection);
+    window.setText(Control::TimePanel, time);
+    window.setText(Control::MakerPanel, maker);
+    window.setText(Control::ConnectionPanel, connection);
 }
 std::string WindowViews::connectionText() const {
-    return window.text("Text3");
+    return window.text(Control::Connection);
 }
 void WindowViews::showConnection(const std::string& text) {
-    window.setText("Text3", text);
+    window.setText(Control::Connection, text);
 }
 void WindowViews::showPortName(const std::string& text) {
-    window.setText("Text1", text);
+    window.setText(Control::PortName, text);
 }
 void WindowViews::showPortState(const std::string& text) {
-    window.setText("Text2", text);
+    window.setText(Control::PortState, text);
 }
 void WindowViews::showActivity(const std::string& text) {
-    window.setText("Text4", text);
+    window.setText(Control::Activity, text);
 }
 void WindowViews::enableRecordCommands(bool enabled) {
-    for (const char* button : {"Command1", "Command2", "Command3", "Command4"})
-        window.setEnabled(button, enabled);
+    static constexpr Control BUTTONS[] = {Control::OpenButton, Control::ReadButton,
+                                          Control::SaveButton, Control::ClearButton};
+    // The table takes no typing: a key pressed during the download does nothing.
+    window.setGroupEnabled(BUTTONS, enabled, Control::Table);
+    window.setCommandEnabled(Command::Report, enabled && storeHoldsRecords());
 }
 void WindowViews::enableProgress(bool enabled) {
-    window.setEnabled(PROGRESS, enabled);
+    window.setEnabled(Control::Progress, enabled);
 }
 
 void WindowViews::showProgress(int percent) {
-    window.setValue(PROGRESS, percent);
+    window.setValue(Control::Progress, percent);
 }
 void WindowViews::setProgressShown(bool shown) {
-    window.setVisible(PROGRESS, shown);
+    window.setVisible(Control::Progress, shown);
 }
 
 std::string WindowViews::tableText() const {
-    return window.text("RichTextBox1");
+    return window.text(Control::Table);
 }
 void WindowViews::showTableText(const std::string& text) {
-    window.setText("RichTextBox1", text);
+    window.setText(Control::Table, text);
 }
 std::string WindowViews::printText() const {
-    return window.text("RichTextBox2");
+    return window.text(Control::PrintBuffer);
 }
 void WindowViews::setPrintText(const std::string& text) {
-    window.setText("RichTextBox2", text);
+    window.setText(Control::PrintBuffer, text);
 }
 
 }  // namespace travenor

@@ -20,6 +20,9 @@ class WindowViews : public PortSelection,
   public:
     explicit WindowViews(MainWindow& window);
 
+    // Whether the store holds a record: Report needs one.
+    std::function<bool()> storeHoldsRecords = [] { return false; };
+
     // The port box and the port status tell, as their tooltip, the device a
     // port number stands for.
     void tellPortDevices(std::function<std::string(int)> deviceFor);

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QTimer>
 #include <memory>
 
 #include "platform/QtSerialPort.h"
@@ -23,5 +24,8 @@ int main(int argc, char* argv[]) {
         std::make_unique<travenor::QtSerialPort>(std::make_unique<travenor::SystemPortDirectory>()),
         std::move(options));
     app.start();
+    // A file the program was started with opens once the window is up.
+    if (const std::string file = travenor::fileToOpen(); !file.empty())
+        QTimer::singleShot(0, &app, [&app, file] { app.openFile(file); });
     return QApplication::exec();
 }

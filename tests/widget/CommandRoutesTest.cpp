@@ -50,13 +50,13 @@ struct CommandRoutes : test::AppFixture {
                    dialogs->asked.back().rfind(key == "Open" ? "open " : "save ", 0) == 0;
         }
         if (key == "Read") return readSent;
-        if (key == "Clear") return t("RichTextBox1") != "marker\r\n";
+        if (key == "Clear") return t(Control::Table) != "marker\r\n";
         if (key == "Print") return app->printRangeDialog() != nullptr;
         return exitRequests > 0;
     }
 
     bool runs(const Command& c, Route route) {
-        window().setText("RichTextBox1", "marker\r\n");
+        window().setText(Control::Table, "marker\r\n");
         exitRequests = 0;
         requests();
         const std::size_t asked = dialogs->asked.size();
@@ -97,23 +97,13 @@ TEST_F(CommandRoutes, EveryCommandOnEveryRouteWithTheDownloadGuards) {
             if (e.downloading) {
                 download().startDownload();
                 refresh();
-                ASSERT_FALSE(window().isEnabled("Command2"));
+                ASSERT_FALSE(window().isEnabled(Control::ReadButton));
             }
             EXPECT_EQ(runs(COMMANDS[i], e.route), expected[i])
                 << COMMANDS[i].key << " by " << routeNames[static_cast<int>(e.route)]
                 << (e.downloading ? " during a download" : "");
             EXPECT_TRUE(window().isEnabled()) << COMMANDS[i].key;
         }
-    }
-}
-
-TEST_F(CommandRoutes, ToolbarKeysAreComparedExactly) {
-    for (const char* key : {"open", "EXIT", "Print ", "", "Foo"}) {
-        app->routeToolbarButton(QString::fromLatin1(key));
-        EXPECT_TRUE(dialogs->asked.empty()) << key;
-        EXPECT_EQ(exitRequests, 0) << key;
-        EXPECT_EQ(app->printRangeDialog(), nullptr) << key;
-        EXPECT_FALSE(download().isDownloading()) << key;
     }
 }
 

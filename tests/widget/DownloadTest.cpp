@@ -45,24 +45,24 @@ TEST_F(DownloadWindow, DownloadOfThreeRecords) {
     EXPECT_TRUE(download().isDownloading());
 
     pump();  // count 3
-    EXPECT_TRUE(window().isVisible("ProgressBar1"));
-    EXPECT_EQ(window().value("ProgressBar1"), 0);
+    EXPECT_TRUE(window().isVisible(Control::Progress));
+    EXPECT_EQ(window().value(Control::Progress), 0);
     pump();  // record 1
-    EXPECT_EQ(window().value("ProgressBar1"), 66);
+    EXPECT_EQ(window().value(Control::Progress), 66);
     pump();  // record 2
-    EXPECT_EQ(window().value("ProgressBar1"), 100);
-    window().setValue("ProgressBar1", 7);
+    EXPECT_EQ(window().value(Control::Progress), 100);
+    window().setValue(Control::Progress, 7);
     pump();  // record 3: no progress update
-    EXPECT_EQ(window().value("ProgressBar1"), 7);
+    EXPECT_EQ(window().value(Control::Progress), 7);
     pump();  // end of records
     EXPECT_EQ(requests(), (std::vector<std::int32_t>{1, 2, 3, 4}));
     EXPECT_FALSE(download().isDownloading());
-    EXPECT_FALSE(window().isVisible("ProgressBar1"));
+    EXPECT_FALSE(window().isVisible(Control::Progress));
 
-    const std::string table = t("RichTextBox1");
+    const std::string table = t(Control::Table);
     for (int n = 1; n <= 3; ++n)
         EXPECT_NE(table.find(*recordLine(app->store(), n) + "\r\n"), std::string::npos) << n;
-    EXPECT_EQ(t("RichTextBox2"), table);
+    EXPECT_EQ(t(Control::PrintBuffer), table);
     expectStoredAsSent(*this, 1, 3);
 }
 
@@ -72,11 +72,11 @@ TEST_F(DownloadWindow, TableShownOnceAtRecord64) {
     download().startDownload();
     for (int i = 0; i < 65; ++i) pump();  // count, then records 1 to 64
     EXPECT_EQ(download().recordIndex(), 65);
-    const std::string table = t("RichTextBox1");
+    const std::string table = t(Control::Table);
     EXPECT_NE(table.find("NO.0064"), std::string::npos);
     EXPECT_EQ(table.find("NO.0065"), std::string::npos);
     runDownload(*this);
-    EXPECT_NE(t("RichTextBox1").find("NO.0070"), std::string::npos);
+    EXPECT_NE(t(Control::Table).find("NO.0070"), std::string::npos);
 }
 
 TEST_F(DownloadWindow, RepeatedReplyStoresNothingAndAsksAgain) {
@@ -128,8 +128,8 @@ TEST_F(DownloadWindow, SilenceEndsTheDownloadAfterTheThirdResendAndReadStartsAga
     download().downloadTick();
     EXPECT_EQ(requests(), (std::vector<std::int32_t>{3, 3, 3}));
     EXPECT_FALSE(download().isDownloading());
-    EXPECT_NE(t("RichTextBox1").find("NO.0002"), std::string::npos);
-    EXPECT_EQ(t("RichTextBox1").find("NO.0003"), std::string::npos);
+    EXPECT_NE(t(Control::Table).find("NO.0002"), std::string::npos);
+    EXPECT_EQ(t(Control::Table).find("NO.0003"), std::string::npos);
     refresh();
     EXPECT_EQ(period(Tick::Download), 0);
 
@@ -160,6 +160,9 @@ TEST_F(DownloadWindow, ReplyAfterTheTimeOutIsStillTaken) {
     port->inject(test::bytesOf(port->model().records()[2]));
     EXPECT_EQ(requests(), std::vector<std::int32_t>{4});
     expectStoredAsSent(*this, 3, 3);
+    // The count read by then takes in the late record; the outcome stays as it ended.
+    EXPECT_EQ(download().outcome().read, 2);
+    EXPECT_EQ(download().recordsRead(), 3);
 }
 
 // A link lost in the middle of a download ends it; what was read stays in the
@@ -172,18 +175,18 @@ TEST_F(DownloadWindow, LinkLossDuringADownloadShowsWhatWasReadAndSaysSo) {
     download().startDownload();
     for (int i = 0; i < 5; ++i) pump();
     refresh();
-    EXPECT_EQ(t("Text4"), "Reading...");
-    EXPECT_EQ(t("RichTextBox1").find("NO.0001"), std::string::npos);
+    EXPECT_EQ(t(Control::Activity), "Reading...");
+    EXPECT_EQ(t(Control::Table).find("NO.0001"), std::string::npos);
     for (int tick = 0; tick < 31; ++tick) discovery();
     refresh();
     EXPECT_FALSE(download().isDownloading());
     EXPECT_EQ(period(Tick::Download), 0);
-    EXPECT_EQ(t("Text4"), "Device Finding...");
-    EXPECT_TRUE(window().isEnabled("Command2"));
-    EXPECT_TRUE(window().isVisible("ProgressBar1"));  // left as it was, disabled
-    EXPECT_FALSE(window().isEnabled("ProgressBar1"));
-    EXPECT_EQ(t("RichTextBox1"), RecordTable::tableText(app->store(), 1, 3500));
-    EXPECT_NE(t("RichTextBox1").find("NO.0004"), std::string::npos);
+    EXPECT_EQ(t(Control::Activity), "Device Finding...");
+    EXPECT_TRUE(window().isEnabled(Control::ReadButton));
+    EXPECT_TRUE(window().isVisible(Control::Progress));  // left as it was, disabled
+    EXPECT_FALSE(window().isEnabled(Control::Progress));
+    EXPECT_EQ(t(Control::Table), RecordTable::tableText(app->store(), 1, 3500));
+    EXPECT_NE(t(Control::Table).find("NO.0004"), std::string::npos);
     expectStoredAsSent(*this, 1, 4);
     ASSERT_EQ(messages->shown.size(), 1u);
     EXPECT_EQ(messages->shown[0].first,
@@ -259,16 +262,16 @@ TEST_F(DownloadWindow, RecordsAbove4000EndTheDownloadAtTheLastSlot) {
         download().startDownload();
         runDownload(*this);
         EXPECT_FALSE(download().isDownloading());
-        EXPECT_FALSE(window().isVisible("ProgressBar1"));
+        EXPECT_FALSE(window().isVisible(Control::Progress));
         const auto sent = requests();
         EXPECT_EQ(sent.back(), 4000) << reported;
         EXPECT_EQ(std::count(sent.begin(), sent.end(), 4001), 0) << reported;
         expectStoredAsSent(*this, 3995, 4000);
-        EXPECT_EQ(window().value("ProgressBar1"), static_cast<int>(4000 * 100 / reported));
+        EXPECT_EQ(window().value(Control::Progress), static_cast<int>(4000 * 100 / reported));
         // Every record read is shown, and so saved: 3501 to 4000 too.
         for (const char* shown : {"NO.3500", "NO.3501", "NO.4000"}) {
-            EXPECT_NE(t("RichTextBox1").find(shown), std::string::npos) << shown;
-            EXPECT_NE(t("RichTextBox2").find(shown), std::string::npos) << shown;
+            EXPECT_NE(t(Control::Table).find(shown), std::string::npos) << shown;
+            EXPECT_NE(t(Control::PrintBuffer).find(shown), std::string::npos) << shown;
         }
         ASSERT_FALSE(messages->shown.empty());
         EXPECT_EQ(messages->shown.back().first,

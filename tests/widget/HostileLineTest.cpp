@@ -71,7 +71,7 @@ TEST_F(HostileLine, ABurstOfCountZeroRepliesOpensOneBox) {
         seen = openBoxes();
         countZero(1000);  // while the box is open
         port->inject(test::bytesOf(test::exampleLiveFrame()));
-        reading = app->window().text("Label2");
+        reading = app->window().text(Control::SecondaryR);
         seenAfterMore = openBoxes();
         closeBoxes();
     });
@@ -88,7 +88,8 @@ TEST_F(HostileLine, ABurstOfCountZeroRepliesOpensOneBox) {
 TEST_F(HostileLine, CountZeroAfterEveryPollKeepsOneBoxAndTheLink) {
     open(true);
     app->start();
-    ASSERT_TRUE(test::waitFor([&] { return app->window().text("Text3") == "Connected"; }, 5000));
+    ASSERT_TRUE(test::waitFor(
+        [&] { return app->window().text(Control::Connection) == "Connected"; }, 5000));
     // The box's own loop runs while it is open: what is looked at is looked
     // at from timers, which run inside it.
     QTimer flood;
@@ -103,7 +104,7 @@ TEST_F(HostileLine, CountZeroAfterEveryPollKeepsOneBoxAndTheLink) {
     QTimer::singleShot(10000, [&] {
         flood.stop();
         sampler.stop();
-        linkAtEnd = app->window().text("Text3");
+        linkAtEnd = app->window().text(Control::Connection);
         closeBoxes();
         over = true;
     });

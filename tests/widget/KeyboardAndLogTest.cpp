@@ -32,7 +32,7 @@ TEST_F(KeyboardAndLog, TheTableIsReadOnlyAndTabLeavesIt) {
     QApplication::setActiveWindow(&window());
     auto* table = window().findChild<QPlainTextEdit*>(QStringLiteral("RichTextBox1"));
     ASSERT_NE(table, nullptr);
-    const std::string before = window().text("RichTextBox1");
+    const std::string before = window().text(Control::Table);
     table->setFocus();
     QCoreApplication::processEvents();
     ASSERT_TRUE(table->hasFocus());
@@ -40,12 +40,49 @@ TEST_F(KeyboardAndLog, TheTableIsReadOnlyAndTabLeavesIt) {
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, key == Qt::Key_X ? "x" : "");
         QCoreApplication::sendEvent(table, &press);
     }
-    EXPECT_EQ(window().text("RichTextBox1"), before);
+    EXPECT_EQ(window().text(Control::Table), before);
     QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
     QCoreApplication::sendEvent(table, &tab);
     ASSERT_NE(QApplication::focusWidget(), nullptr);
     EXPECT_EQ(QApplication::focusWidget()->objectName(), "Command6");
-    EXPECT_EQ(window().text("RichTextBox1"), before);
+    EXPECT_EQ(window().text(Control::Table), before);
+}
+
+// Space on Read, a download, and Space again: the focus waits on the table
+// (not on Exit, the next control Qt would give it) and goes back to Read,
+// unless the user has put it elsewhere meanwhile.
+TEST_F(KeyboardAndLog, AfterADownloadTheFocusIsWhereItWas) {
+    window().show();
+    QApplication::setActiveWindow(&window());
+    connect();
+    const auto space = [](QWidget* to) {
+        for (const auto type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent key(type, Qt::Key_Space, Qt::NoModifier, " ");
+            QCoreApplication::sendEvent(to, &key);
+        }
+    };
+    const auto focused = [] { return QApplication::focusWidget()->objectName().toStdString(); };
+    // Where the user puts the focus meanwhile (nowhere, or on Print), and the
+    // control that has it after the download.
+    const std::pair<Control, const char*> cases[] = {{Control::None, "Command2"},
+                                                     {Control::PrintButton, "Command6"}};
+    for (const auto& [movedTo, after] : cases) {
+        window().control(Control::ReadButton)->setFocus();
+        space(QApplication::focusWidget());
+        EXPECT_EQ(requests(), std::vector<std::int32_t>{40000}) << after;
+        refresh();
+        EXPECT_EQ(focused(), "RichTextBox1") << after;
+        if (movedTo != Control::None) window().control(movedTo)->setFocus();
+        while (pump() > 0) {
+        }
+        refresh();
+        ASSERT_FALSE(download().isDownloading());
+        EXPECT_EQ(focused(), after);
+        if (movedTo == Control::None) space(QApplication::focusWidget());
+        EXPECT_EQ(exitRequests, 0) << after;
+        download().endOfRecords();
+        requests();
+    }
 }
 
 // Every menu and item has its Alt letter, and reached by it runs the same
@@ -78,7 +115,7 @@ TEST_F(KeyboardAndLog, MenusAreReachedByTheirAltLetters) {
         // Reached from the keyboard, the item triggers its action: the command runs.
         dialogs->asked.clear();
         exitRequests = 0;
-        window().setText("RichTextBox1", "marker\r\n");
+        window().setText(Control::Table, "marker\r\n");
         requests();
         item->trigger();
         const std::string command = row.command;
@@ -94,7 +131,7 @@ TEST_F(KeyboardAndLog, MenusAreReachedByTheirAltLetters) {
             ASSERT_NE(app->printRangeDialog(), nullptr);
             app->printRangeDialog()->reject();
         } else {
-            EXPECT_NE(t("RichTextBox1"), "marker\r\n");
+            EXPECT_NE(t(Control::Table), "marker\r\n");
         }
     }
     // During a download the menu still works and the toolbar does not.
@@ -106,46 +143,34 @@ TEST_F(KeyboardAndLog, MenusAreReachedByTheirAltLetters) {
     EXPECT_EQ(requests(), std::vector<std::int32_t>{40000});
 }
 
-// A screen reader says what each value is, not only the value.
-// A reading is heard as its name and value, and a change of value raises
-// one event; the same value again raises none.
-TEST(Accessibility, AReadingIsHeardWithItsValueAndEachChangeIsAnnounced) {
-    static std::vector<std::pair<QObject*, QAccessible::Event>> events;
+// A screen reader says what each value is, not only the value: a reading
+// is heard as its name and value (and each change once: see the AT-SPI test).
+TEST(Accessibility, AReadingIsHeardWithItsValue) {
     MainWindow w;
     w.show();
-    w.announce = [](QAccessibleEvent* e) { events.emplace_back(e->object(), e->type()); };
     const struct {
-        const char* name;
+        Control control;
         const char* shown;
         const char* heard;
     } cases[] = {
-        {"Label8", "119.9A", "Phase R, primary current: 119.9 A"},
-        {"Label2", "198.9mA", "Phase R, secondary current: 198.9 mA"},
-        {"Label20", "+0.5%", "Phase T, ratio error: +0.5 %"},
-        {"Label9", "    OL", "Phase S, primary current: OL"},
-        {"Label14", "Set:600/5A", "Set ratio: 600/5A"},
-        {"Label17", "Rat:---/5A", "Measured ratio: ---/5A"},
-        {"Label8", "- - - -", "Phase R, primary current: none"},
-        {"Panel1", "Connected", "Link state: Connected"},
-        {"Panel3", "12:34:56", "Time of day: 12:34:56"},
+        {Control::PrimaryR, "119.9A", "Phase R, primary current: 119.9 A"},
+        {Control::SecondaryR, "198.9mA", "Phase R, secondary current: 198.9 mA"},
+        {Control::RatioErrorT, "+0.5%", "Phase T, ratio error: +0.5 %"},
+        {Control::PrimaryS, "    OL", "Phase S, primary current: OL"},
+        {Control::SetRatio, "Set:600/5A", "Set ratio: 600/5A"},
+        {Control::MeasuredRatio, "Rat:---/5A", "Measured ratio: ---/5A"},
+        {Control::PrimaryR, "- - - -", "Phase R, primary current: none"},
+        {Control::ConnectionPanel, "Connected", "Link state: Connected"},
+        {Control::TimePanel, "12:34:56", "Time of day: 12:34:56"},
     };
     for (const auto& c : cases) {
-        QWidget* widget = w.findChild<QWidget*>(QString::fromLatin1(c.name));
-        events.clear();
-        w.setText(c.name, c.shown);
-        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
-        ASSERT_NE(face, nullptr) << c.name;
-        EXPECT_EQ(face->text(QAccessible::Name).toStdString(), c.heard) << c.name;
-        EXPECT_EQ(
-            std::count(events.begin(), events.end(),
-                       std::make_pair(static_cast<QObject*>(widget), QAccessible::NameChanged)),
-            1)
-            << c.name;
-        events.clear();
-        w.setText(c.name, c.shown);
-        EXPECT_TRUE(events.empty()) << c.name << ": the same value again";
+        w.setText(c.control, c.shown);
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(w.control(c.control));
+        ASSERT_NE(face, nullptr) << c.heard;
+        EXPECT_EQ(face->text(QAccessible::Name).toStdString(), c.heard);
     }
-    EXPECT_EQ(w.findChild<QComboBox*>("Combo1")->lineEdit()->accessibleName(), "Port number");
+    EXPECT_EQ(static_cast<QComboBox*>(w.control(Control::PortBox))->lineEdit()->accessibleName(),
+              "Serial port");
 
     PrintRangeDialog dialog;
     for (const char* name : {"Text1", "Text2", "Option1", "Option2", "Command1", "Command2"})
@@ -156,20 +181,20 @@ TEST(Accessibility, EveryDisplayedValueHasANameThatIsNotItsValue) {
     MainWindow w;
     QStringList covered;
     for (const layout::Accessible& a : layout::accessibility()) {
-        QWidget* widget = w.findChild<QWidget*>(QString::fromLatin1(a.name));
-        ASSERT_NE(widget, nullptr) << a.name;
-        const QString value = QString::fromStdString(w.text(a.name));
-        EXPECT_FALSE(widget->accessibleName().isEmpty()) << a.name;
-        EXPECT_NE(widget->accessibleName(), value) << a.name;
-        EXPECT_FALSE(widget->accessibleDescription().isEmpty()) << a.name;
-        covered << QString::fromLatin1(a.name);
+        QWidget* widget = w.control(a.control);
+        ASSERT_NE(widget, nullptr) << indexOf(a.control);
+        const QString value = QString::fromStdString(w.text(a.control));
+        EXPECT_FALSE(widget->accessibleName().isEmpty()) << a.accessibleName;
+        EXPECT_NE(widget->accessibleName(), value) << a.accessibleName;
+        EXPECT_FALSE(widget->accessibleDescription().isEmpty()) << a.accessibleName;
+        covered << widget->objectName();
     }
     // Every control that shows a value is among them.
-    for (const layout::Control& c : layout::controls()) {
+    for (const layout::ControlRow& c : layout::controls()) {
         const bool showsValue =
             c.kind == layout::Kind::ValueLabel || c.kind == layout::Kind::TextBox ||
             c.kind == layout::Kind::ComboBox || c.kind == layout::Kind::ProgressBar ||
-            (c.kind == layout::Kind::Label && *c.parent);
+            (c.kind == layout::Kind::Label && c.parent != Control::None);
         if (showsValue && QString::fromLatin1(c.name) != "Label1") {
             EXPECT_TRUE(covered.contains(QString::fromLatin1(c.name))) << c.name;
         }

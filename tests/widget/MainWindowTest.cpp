@@ -135,6 +135,15 @@ TEST(MainWindow, FixedCaptionsFitTheirLabels) {
         auto* label = w.findChild<QLabel*>(name);
         EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width()) << name;
     }
+    // The longest ratios the instrument can give are shown whole, and a
+    // short one again at the label's own size.
+    for (const char* text : {"Rat:2549745000/25.5A", "Rat:600/5A"}) {
+        w.setText(Control::MeasuredRatio, text);
+        auto* label = w.findChild<QLabel*>("Label17");
+        EXPECT_EQ(label->text(), text);
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width()) << text;
+    }
+    EXPECT_EQ(w.findChild<QLabel*>("Label17")->font(), w.findChild<QLabel*>("Label14")->font());
 }
 
 TEST(MainWindow, MenusToolbarPanelsAndTimers) {
@@ -144,7 +153,8 @@ TEST(MainWindow, MenusToolbarPanelsAndTimers) {
 
     const std::pair<const char*, std::vector<std::pair<const char*, const char*>>> menus[] = {
         {"at", {{"打开", "Open"}, {"保存", "Save"}, {"退出", "Exit"}}},
-        {"caozhou", {{"读取", "Read"}, {"打印", "Print"}, {"数据清除", "Clear"}}},
+        {"caozhou",
+         {{"读取", "Read"}, {"打印", "Print"}, {"baogao", "Report..."}, {"数据清除", "Clear"}}},
     };
     const QList<QAction*> bar = w.menuBar()->actions();
     ASSERT_EQ(bar.size(), 2);
@@ -160,7 +170,10 @@ TEST(MainWindow, MenusToolbarPanelsAndTimers) {
         for (std::size_t i = 0; i < items.size(); ++i) {
             EXPECT_EQ(actions[i]->objectName(), QString::fromUtf8(items[i].first));
             EXPECT_EQ(caption(actions[i]), QString::fromUtf8(items[i].second));
-            EXPECT_TRUE(actions[i]->shortcut().isEmpty());
+            // Only Report, which came after the others, has a shortcut.
+            EXPECT_EQ(actions[i]->shortcut(), actions[i]->objectName() == "baogao"
+                                                  ? QKeySequence(Qt::CTRL | Qt::Key_R)
+                                                  : QKeySequence());
             EXPECT_FALSE(actions[i]->isCheckable());
             EXPECT_FALSE(actions[i]->isSeparator());
         }
@@ -169,8 +182,8 @@ TEST(MainWindow, MenusToolbarPanelsAndTimers) {
     const QList<QAction*> tools = w.findChild<QToolBar*>("Toolbar1")->actions();
     QStringList keys;
     for (QAction* a : tools) {
-        keys << a->data().toString();
-        EXPECT_EQ(a->text(), a->data().toString());
+        keys << a->objectName();
+        EXPECT_EQ(a->text(), a->objectName());
         EXPECT_FALSE(a->icon().isNull());
     }
     EXPECT_EQ(keys, QStringList({"Open", "Read", "Save", "Print", "Clear", "Exit"}));
@@ -219,7 +232,7 @@ TEST(MainWindow, EveryControlCanBeReachedOnASmallScreen) {
         // with its panels, can be brought into view.
         EXPECT_GE(w.menuBar()->geometry().top(), 0) << c.scale;
         std::vector<std::string> names{"StatusBar1", "Panel1", "Panel3"};
-        for (const layout::Control& control : layout::controls()) names.push_back(control.name);
+        for (const layout::ControlRow& control : layout::controls()) names.push_back(control.name);
         for (const std::string& name : names) {
             QWidget* widget = w.findChild<QWidget*>(QString::fromStdString(name));
             ASSERT_NE(widget, nullptr) << name;
@@ -301,7 +314,7 @@ TEST(MainWindow, EnterInThePortBoxAddsNoListItem) {
         QApplication::sendEvent(box->lineEdit(), &press);
         QApplication::sendEvent(box->lineEdit(), &release);
         EXPECT_EQ(box->count(), 0) << typed;
-        EXPECT_EQ(w.text("Combo1"), typed);
+        EXPECT_EQ(w.text(Control::PortBox), typed);
     }
 }
 

@@ -1,4 +1,6 @@
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
@@ -109,7 +111,15 @@ TEST_F(PrintingTest, Form2ControlsAsLaidOut) {
 // control each give the window back; every opening starts afresh.
 TEST_F(PrintingTest, TheDialogComesFreshAndEveryWayOutEnablesTheWindow) {
     app->start();
-    for (const char* way : {"ok", "cancel", "close", "escape"}) {
+    // Enter is OK wherever the focus is, Cancel included; Escape cancels.
+    const auto key = [](PrintRangeDialog* dialog, const char* to, Qt::Key pressed) {
+        QWidget* widget = dialog->findChild<QWidget*>(QString::fromLatin1(to));
+        widget->setFocus();
+        QKeyEvent press(QEvent::KeyPress, pressed, Qt::NoModifier);
+        QCoreApplication::sendEvent(widget, &press);
+    };
+    for (const char* way : {"ok", "cancel", "close", "escape", "enter in Text2",
+                            "enter on Command2", "enter on Option2", "escape in Text1"}) {
         PrintRangeDialog* dialog = open();
         ASSERT_NE(dialog, nullptr) << way;
         EXPECT_FALSE(window().isEnabled()) << way;
@@ -126,9 +136,12 @@ TEST_F(PrintingTest, TheDialogComesFreshAndEveryWayOutEnablesTheWindow) {
         if (w == "cancel") click(dialog, "Command2");
         if (w == "close") dialog->close();
         if (w == "escape") dialog->reject();
+        if (w.rfind("enter", 0) == 0)
+            key(dialog, w.substr(w.rfind(' ') + 1).c_str(), Qt::Key_Return);
+        if (w == "escape in Text1") key(dialog, "Text1", Qt::Key_Escape);
         EXPECT_EQ(app->printRangeDialog(), nullptr) << way;
         EXPECT_TRUE(window().isEnabled()) << way;
-        EXPECT_EQ(app->printing().form2dybiaozi(), w == "ok") << way;
+        EXPECT_EQ(app->printing().form2dybiaozi(), w == "ok" || w.rfind("enter", 0) == 0) << way;
         app->printing().cancelRange();
     }
 }
@@ -145,8 +158,8 @@ TEST_F(PrintingTest, OkStoresTheRangeAndTheTimerPrintsIt) {
     app->printing().printRequestCheck();
     ASSERT_EQ(printer->printed.size(), 1u);
     EXPECT_EQ(printer->printed[0], table(1, 100));
-    EXPECT_EQ(t("RichTextBox1"), table(1, 4000));
-    EXPECT_EQ(t("RichTextBox2"), table(1, 4000));
+    EXPECT_EQ(t(Control::Table), table(1, 4000));
+    EXPECT_EQ(t(Control::PrintBuffer), table(1, 4000));
     EXPECT_FALSE(app->printing().form2dybiaozi());
     app->printing().printRequestCheck();  // the request is spent
     EXPECT_EQ(printer->printed.size(), 1u);
@@ -174,7 +187,7 @@ TEST_F(PrintingTest, RangesPrintTheirRecords) {
     for (const auto& c : cases) {
         printer->printed.clear();
         std::string shown;
-        printer->duringDialog = [&] { shown = t("RichTextBox1"); };
+        printer->duringDialog = [&] { shown = t(Control::Table); };
         PrintRangeDialog* dialog = open();
         enter(dialog, c.first, c.last);
         if (c.all) dialog->findChild<QRadioButton*>(QStringLiteral("Option2"))->click();
@@ -183,8 +196,8 @@ TEST_F(PrintingTest, RangesPrintTheirRecords) {
         ASSERT_EQ(printer->printed.size(), 1u) << c.first << "-" << c.last;
         EXPECT_EQ(printer->printed[0], c.printed) << c.first << "-" << c.last;
         EXPECT_EQ(shown, c.shownWhilePrinting) << c.first << "-" << c.last;
-        EXPECT_EQ(t("RichTextBox1"), full) << c.first << "-" << c.last;
-        EXPECT_EQ(t("RichTextBox2"), full) << c.first << "-" << c.last;
+        EXPECT_EQ(t(Control::Table), full) << c.first << "-" << c.last;
+        EXPECT_EQ(t(Control::PrintBuffer), full) << c.first << "-" << c.last;
     }
     EXPECT_EQ(table(20, 10), RecordTable::TITLE_LINE + "\r\n" + RecordTable::HEADER_LINE + "\r\n");
 }
@@ -193,12 +206,12 @@ TEST_F(PrintingTest, ACancelledPrinterDialogPrintsNothingAndStillRebuildsTheTabl
     fill(20);
     printer->cancel = true;
     click(open(), "Command1");
-    window().setText("RichTextBox1", "opened file\r\n");
+    window().setText(Control::Table, "opened file\r\n");
     app->printing().printRequestCheck();
     EXPECT_EQ(printer->dialogs, 1);
     EXPECT_TRUE(printer->printed.empty());
     EXPECT_TRUE(messages->shown.empty());
-    EXPECT_EQ(t("RichTextBox1"), table(1, 4000));
+    EXPECT_EQ(t(Control::Table), table(1, 4000));
     EXPECT_FALSE(app->printing().form2dybiaozi());
 }
 
@@ -222,7 +235,7 @@ TEST_F(PrintingTest, AFailedPrintJobSaysTheTableWasNotPrinted) {
     app->printing().printRequestCheck();
     ASSERT_EQ(messages->shown.size(), 1u);
     EXPECT_EQ(messages->shown[0].first, "The table was not printed:\r\nThe print job failed.");
-    EXPECT_EQ(t("RichTextBox1"), table(1, 4000));
+    EXPECT_EQ(t(Control::Table), table(1, 4000));
     EXPECT_FALSE(app->printing().form2dybiaozi());
 }
 

@@ -1,11 +1,16 @@
+#include <QApplication>
 #include <QComboBox>
 #include <QDate>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QLocale>
+#include <QMimeData>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QUrl>
 
 #include "platform/QtFileDialogs.h"
 #include "platform/QtFileSystem.h"
@@ -47,14 +52,46 @@ TEST_F(RecordFilesTest, SavedBytesAreTheTablePlusOneLineEnd) {
 TEST_F(RecordFilesTest, OpenShowsTheSavedTableWithOneMoreEmptyLineAndEachSaveAddsOne) {
     start(quietInstrument(5));
     downloadAll();
-    const std::string table = t("RichTextBox1");
-    const std::string buffer = t("RichTextBox2");
+    const std::string table = t(Control::Table);
+    const std::string buffer = t(Control::PrintBuffer);
     save(pathOf("a.txt"));
     open(pathOf("a.txt"));
-    EXPECT_EQ(t("RichTextBox1"), table + "\r\n");
-    EXPECT_EQ(t("RichTextBox2"), buffer);  // the print buffer is not touched
+    EXPECT_EQ(t(Control::Table), table + "\r\n");
+    EXPECT_EQ(t(Control::PrintBuffer), buffer);  // the print buffer is not touched
     save(pathOf("a.txt"));
     EXPECT_EQ(bytesOf(pathOf("a.txt")), table + "\r\n\r\n");
+}
+
+// A record file dropped on the window opens as Open would open it; what is
+// not one local file is refused at the door, and so is anything during a
+// download.
+TEST_F(RecordFilesTest, AFileDroppedOnTheWindowOpensAsOpenWould) {
+    start(quietInstrument(5));
+    downloadAll();
+    save(pathOf("a.txt"));
+    const std::string table = t(Control::Table);
+    app->runCommand(Command::Clear);
+    const auto drop = [this](const QList<QUrl>& urls) {
+        QMimeData data;
+        data.setUrls(urls);
+        QDragEnterEvent enter({10, 10}, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&window(), &enter);
+        if (!enter.isAccepted()) return false;
+        QDropEvent dropped({10, 10}, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&window(), &dropped);
+        return true;
+    };
+    const QUrl file = QUrl::fromLocalFile(pathOf("a.txt"));
+    EXPECT_FALSE(drop({file, file}));
+    EXPECT_FALSE(drop({QUrl(QStringLiteral("https://example.org/a.txt"))}));
+    EXPECT_NE(t(Control::Table), table + "\r\n");
+    download().startDownload();
+    ASSERT_TRUE(drop({file}));
+    EXPECT_NE(t(Control::Table), table + "\r\n");
+    for (int i = 0; i < 100000 && download().isDownloading(); ++i)
+        if (pump() == 0) download().downloadTick();
+    ASSERT_TRUE(drop({file}));
+    EXPECT_EQ(t(Control::Table), table + "\r\n");
 }
 
 // Open never loses a byte: text valid in the system's encoding shows as it
@@ -86,7 +123,7 @@ TEST_F(RecordFilesTest, EightBitTextIsShownWithoutLoss) {
     for (const Case& c : isUtf8 ? utf8 : windows1252) {
         writeBytes(pathOf("in.txt"), c.bytes);
         open(pathOf("in.txt"));
-        EXPECT_EQ(t("RichTextBox1"), c.shown) << c.what;
+        EXPECT_EQ(t(Control::Table), c.shown) << c.what;
         EXPECT_EQ(bytesOf(pathOf("in.txt")), c.bytes) << c.what;
     }
 }
@@ -110,7 +147,7 @@ TEST_F(RecordFilesTest, OpenThenSaveKeepsEveryByte) {
         save(pathOf("out.txt"));
         EXPECT_EQ(bytesOf(pathOf("out.txt")), bytes + "\r\n") << what;
     }
-    window().setText("RichTextBox1", "typed\r\n");
+    window().setText(Control::Table, "typed\r\n");
     save(pathOf("out.txt"));
     EXPECT_EQ(bytesOf(pathOf("out.txt")), "typed\r\n\r\n");
     EXPECT_TRUE(messages->shown.empty());
@@ -143,7 +180,7 @@ TEST_F(RecordFilesTest, AnOpenedTableIsWhatPrintPrints) {
         printer->printed.clear();
         writeBytes(pathOf("old.txt"), c.bytes);
         open(pathOf("old.txt"));
-        const std::string shown = t("RichTextBox1");
+        const std::string shown = t(Control::Table);
         ASSERT_EQ(messages->shown.size(), c.told ? 1u : 0u) << c.what;
         if (c.told) {
             EXPECT_EQ(messages->shown[0].first, c.told) << c.what;
@@ -155,7 +192,7 @@ TEST_F(RecordFilesTest, AnOpenedTableIsWhatPrintPrints) {
             EXPECT_TRUE(printer->printed.empty()) << c.what;
             ASSERT_EQ(messages->shown.size(), 1u) << c.what;
             EXPECT_EQ(messages->shown[0].first, Printing::NOTHING_TO_PRINT);
-            EXPECT_EQ(t("RichTextBox1"), shown) << c.what;
+            EXPECT_EQ(t(Control::Table), shown) << c.what;
         } else {
             ASSERT_EQ(printer->printed.size(), 1u) << c.what;
             EXPECT_EQ(printer->printed[0], c.printed) << c.what;
@@ -164,27 +201,27 @@ TEST_F(RecordFilesTest, AnOpenedTableIsWhatPrintPrints) {
     }
     // Clear empties what Open filled.
     app->runCommand(Command::Clear);
-    EXPECT_EQ(t("RichTextBox1"), emptyTable());
+    EXPECT_EQ(t(Control::Table), emptyTable());
 }
 
 TEST_F(RecordFilesTest, ACancelledDialogChangesNothing) {
-    window().setText("RichTextBox1", "shown before\r\n");
+    window().setText(Control::Table, "shown before\r\n");
     dialogs->answer.reset();
     app->runCommand(Command::Save);
     app->runCommand(Command::Open);
     EXPECT_EQ(dialogs->asked.size(), 2u);
-    EXPECT_EQ(t("RichTextBox1"), "shown before\r\n");
+    EXPECT_EQ(t(Control::Table), "shown before\r\n");
     EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files).isEmpty());
     EXPECT_TRUE(messages->shown.empty());
 }
 
 TEST_F(RecordFilesTest, AFileThatCannotBeReadSaysSoAndChangesNothing) {
-    window().setText("RichTextBox1", "shown before\r\n");
+    window().setText(Control::Table, "shown before\r\n");
     QDir(place.path()).mkdir(QStringLiteral("folder"));
     for (const char* name : {"missing.txt", "folder"}) {
         messages->shown.clear();
         open(pathOf(name));
-        EXPECT_EQ(t("RichTextBox1"), "shown before\r\n") << name;
+        EXPECT_EQ(t(Control::Table), "shown before\r\n") << name;
         ASSERT_EQ(messages->shown.size(), 1u) << name;
         EXPECT_EQ(messages->shown[0].second, "Open");
         EXPECT_EQ(messages->shown[0].first.rfind(
@@ -208,15 +245,15 @@ TEST_F(RecordFilesTest, AFileThatCannotBeReadSaysSoAndChangesNothing) {
         {"most-lines.txt", most, nullptr},
     };
     for (const auto& c : sizes) {
-        window().setText("RichTextBox1", "shown before\r\n");
+        window().setText(Control::Table, "shown before\r\n");
         messages->shown.clear();
         writeBytes(pathOf(c.name), c.bytes);
         open(pathOf(c.name));
         if (c.refusal == nullptr) {
-            EXPECT_EQ(t("RichTextBox1"), c.bytes) << c.name;
+            EXPECT_EQ(t(Control::Table), c.bytes) << c.name;
             continue;
         }
-        EXPECT_EQ(t("RichTextBox1"), "shown before\r\n") << c.name;
+        EXPECT_EQ(t(Control::Table), "shown before\r\n") << c.name;
         ASSERT_EQ(messages->shown.size(), 1u) << c.name;
         EXPECT_NE(messages->shown[0].first.find(c.refusal), std::string::npos)
             << messages->shown[0].first;
@@ -225,6 +262,37 @@ TEST_F(RecordFilesTest, AFileThatCannotBeReadSaysSoAndChangesNothing) {
 
 // Both dialogs start in the program's folder with "TALVIKS" and the date, and
 // with their own filters, exactly as written.
+// The program's scratch file is removed each time the table is built, so Save
+// refuses its path however it is spelt; a name beside it outlives a Clear.
+TEST_F(RecordFilesTest, SaveRefusesTheScratchFileHoweverItIsSpelt) {
+    const QDir program(folder.path());
+    ASSERT_TRUE(program.mkdir(QStringLiteral("sub")));
+    std::vector<QString> spellings = {program.filePath("lishi.txt"),
+                                      program.path() + "/sub/../lishi.txt",
+                                      program.path() + "/./lishi.txt"};
+#ifdef Q_OS_WIN
+    spellings.push_back(program.filePath("LISHI.TXT"));
+#else
+    ASSERT_TRUE(QFile::link(program.path(), pathOf("to-program")));
+    ASSERT_TRUE(QFile::link(program.filePath("lishi.txt"), pathOf("to-scratch.txt")));
+    spellings.push_back(pathOf("to-program") + "/lishi.txt");
+    spellings.push_back(pathOf("to-scratch.txt"));
+#endif
+    downloadAll();
+    for (const QString& path : spellings) {
+        messages->shown.clear();
+        save(path);
+        ASSERT_EQ(messages->shown.size(), 1u) << path.toStdString();
+        EXPECT_NE(messages->shown[0].first.find("scratch file"), std::string::npos);
+        EXPECT_FALSE(QFile::exists(program.filePath("lishi.txt"))) << path.toStdString();
+    }
+    messages->shown.clear();
+    save(program.filePath("lishi-1.txt"));
+    app->runCommand(Command::Clear);
+    EXPECT_TRUE(messages->shown.empty());
+    EXPECT_NE(bytesOf(program.filePath("lishi-1.txt")).find("NO.0010"), std::string::npos);
+}
+
 TEST_F(RecordFilesTest, DialogsStartWithThePresetNameAndTheirFilters) {
     app->runCommand(Command::Open);
     app->runCommand(Command::Save);
@@ -252,29 +320,37 @@ TEST(PresetFile, DatesBecomeOneFileNameAndAnUnwritableFolderGivesWayToDocuments)
     };
     for (const auto& c : cases) EXPECT_EQ(presetFilePath("/f", c.date), c.path) << c.date;
 
-    test::RecordedMessages unused;
-    ApplicationOptions options;
-    options.programFolder = "/no/such/folder";
-    auto dialogs = std::make_shared<test::ScriptedDialogs>();
-    options.fileDialogs = dialogs;
-    Application app(std::make_unique<sim::SimPort>(
-                        std::make_unique<sim::InstrumentModel>(sim::Config{}), 3, false),
-                    std::move(options));
-    app.runCommand(Command::Save);
-    ASSERT_EQ(dialogs->asked.size(), 1u);
+    // The program's folder where a file can really be made there (its
+    // name in any script), else the documents: a folder that is missing, or
+    // one whose mode bits allow what the system refuses (/proc, even to root).
+    QTemporaryDir made;
+    const QString own = made.filePath(QStringLiteral("Prüfung Ströme – 測試"));
+    ASSERT_TRUE(QDir().mkpath(own));
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    EXPECT_EQ(dialogs->asked[0].rfind("save " + documents.toStdString() + "/TALVIKS", 0), 0u)
-        << dialogs->asked[0];
+    for (const auto& [folder, proposed] : {std::pair{QStringLiteral("/no/such/folder"), documents},
+                                           {QStringLiteral("/proc"), documents},
+                                           {own, own}}) {
+        ApplicationOptions options;
+        options.programFolder = folder.toStdString();
+        auto dialogs = std::make_shared<test::ScriptedDialogs>();
+        options.fileDialogs = dialogs;
+        Application app(std::make_unique<sim::SimPort>(
+                            std::make_unique<sim::InstrumentModel>(sim::Config{}), 3, false),
+                        std::move(options));
+        app.runCommand(Command::Save);
+        ASSERT_EQ(dialogs->asked.size(), 1u);
+        EXPECT_EQ(dialogs->asked[0].rfind("save " + proposed.toStdString() + "/TALVIKS", 0), 0u)
+            << dialogs->asked[0];
+    }
 }
 
 // The preset of a locale with dotted short dates keeps its date and still
 // ends in the chosen type's extension; a name typed with .txt or .doc keeps
 // it.
 TEST(FileFilters, SaveAlwaysEndsInTheChosenExtension) {
-    const std::string dotted =
-        QLocale(QLocale::German, QLocale::Germany)
-            .toString(QDate(2026, 12, 9), QLocale::ShortFormat)
-            .toStdString();
+    const std::string dotted = QLocale(QLocale::German, QLocale::Germany)
+                                   .toString(QDate(2026, 12, 9), QLocale::ShortFormat)
+                                   .toStdString();
     ASSERT_EQ(dotted, "09.12.26");
     const struct {
         std::string chosen;
@@ -287,9 +363,12 @@ TEST(FileFilters, SaveAlwaysEndsInTheChosenExtension) {
         {"/home/u/RECORDS.DOC", "txt", "/home/u/RECORDS.DOC"},
         {"/home/u/records.csv", "txt", "/home/u/records.csv.txt"},
         {"/home/u.v/records", "txt", "/home/u.v/records.txt"},
+        {"/home/u/report.PDF", "pdf", "/home/u/report.PDF"},
+        {"/home/u/report", "pdf", "/home/u/report.pdf"},
         {"C:\\Users\\u\\TALVIKS09.12.26", "txt", "C:\\Users\\u\\TALVIKS09.12.26.txt"},
     };
-    for (const auto& c : cases) EXPECT_EQ(withSaveExtension(c.chosen, c.suffix), c.saved) << c.chosen;
+    for (const auto& c : cases)
+        EXPECT_EQ(withSaveExtension(c.chosen, c.suffix), c.saved) << c.chosen;
 }
 
 TEST(FileFilters, EntriesAreSplitInPairsAndShownAsWritten) {
@@ -307,7 +386,7 @@ TEST(FileFilters, EntriesAreSplitInPairsAndShownAsWritten) {
     // file, names without a dot too.
     QTemporaryDir place;
     auto dialog = makeFileDialog(nullptr, false, place.filePath("TALVIKS").toStdString(),
-                                 RecordFiles::OPEN_FILTER);
+                                 RecordFiles::OPEN_FILTER, true);
     auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
     ASSERT_NE(types, nullptr);
     QStringList shown;
@@ -321,7 +400,7 @@ TEST(FileFilters, EntriesAreSplitInPairsAndShownAsWritten) {
     EXPECT_TRUE(QDir::match(text, QStringLiteral("a.txt")));
 
     auto saving = makeFileDialog(nullptr, true, place.filePath("TALVIKS").toStdString(),
-                                 RecordFiles::SAVE_FILTER);
+                                 RecordFiles::SAVE_FILTER, true);
     EXPECT_EQ(saving->defaultSuffix(), "txt");
     saving->selectNameFilter(saving->nameFilters()[1]);
     emit saving->filterSelected(saving->nameFilters()[1]);

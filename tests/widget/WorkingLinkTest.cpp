@@ -3,6 +3,7 @@
 #include <QHelpEvent>
 #include <QProgressBar>
 
+#include "platform/QtSerialPort.h"
 #include "support/AppFixture.h"
 #include "support/Frames.h"
 #include "support/Wait.h"
@@ -15,82 +16,84 @@ using test::AppFixture;
 // Finding the instrument, its live readings and the status on the real window.
 struct WorkingLink : AppFixture {};
 
-const char* READINGS[] = {"Label8", "Label9", "Label10", "Label2", "Label4", "Label5"};
+constexpr Control READINGS[] = {Control::PrimaryR,   Control::PrimaryS,   Control::PrimaryT,
+                                Control::SecondaryR, Control::SecondaryS, Control::SecondaryT};
 
 TEST_F(WorkingLink, StartUpState) {
     const std::string emptyTable = std::string(44, ' ') + "Travenor\r\n" +
                                    "    NO.       Ih       Ir          Is         It      F.Er     "
                                    "Ratio      CH                \r\n";
-    EXPECT_EQ(t("RichTextBox1"), emptyTable);
-    EXPECT_EQ(t("RichTextBox2"), emptyTable);
+    EXPECT_EQ(t(Control::Table), emptyTable);
+    EXPECT_EQ(t(Control::PrintBuffer), emptyTable);
     EXPECT_TRUE(app->store().isEmpty(0));
     EXPECT_TRUE(app->store().isEmpty(3500));
     EXPECT_TRUE(app->store().isEmpty(4000));
-    EXPECT_FALSE(window().isVisible("ProgressBar1"));
-    EXPECT_FALSE(window().isVisible("Label15"));
-    EXPECT_FALSE(window().isVisible("Label16"));
-    EXPECT_FALSE(window().isVisible("RichTextBox2"));
+    EXPECT_FALSE(window().isVisible(Control::Progress));
+    EXPECT_FALSE(window().isVisible(Control::HighVoltageBattery));
+    EXPECT_FALSE(window().isVisible(Control::LowVoltageBattery));
+    EXPECT_FALSE(window().isVisible(Control::PrintBuffer));
     EXPECT_EQ(port->openedPort(), 0);  // port 1 has no instrument and no device
 
     refresh();
-    EXPECT_EQ(t("Panel1"), "Text3");  // the box is rewritten after the panel copies it
-    EXPECT_EQ(t("Panel2"), "Travenor's Software");
-    EXPECT_FALSE(t("Panel3").empty());
-    EXPECT_EQ(t("Text1"), "COM1");
-    EXPECT_EQ(t("Text2"), "ComClose");
-    EXPECT_EQ(t("Text3"), "Unconnect");
-    EXPECT_EQ(t("Text4"), "Device Finding...");
-    for (const char* label : READINGS) EXPECT_EQ(t(label), "- - - -");
-    EXPECT_EQ(t("Label14"), "Set:---/-.-A");
-    EXPECT_EQ(t("Label17"), "Rat:---/-.-A");
+    EXPECT_EQ(t(Control::ConnectionPanel),
+              "Text3");  // the box is rewritten after the panel copies it
+    EXPECT_EQ(t(Control::MakerPanel), "Travenor's Software");
+    EXPECT_FALSE(t(Control::TimePanel).empty());
+    EXPECT_EQ(t(Control::PortName), "COM1");
+    EXPECT_EQ(t(Control::PortState), "ComClose");
+    EXPECT_EQ(t(Control::Connection), "Unconnect");
+    EXPECT_EQ(t(Control::Activity), "Device Finding...");
+    for (const Control label : READINGS) EXPECT_EQ(t(label), "- - - -");
+    EXPECT_EQ(t(Control::SetRatio), "Set:---/-.-A");
+    EXPECT_EQ(t(Control::MeasuredRatio), "Rat:---/-.-A");
     EXPECT_EQ(period(Tick::Discovery), 20);
     EXPECT_EQ(period(Tick::Download), 0);
     refresh();
-    EXPECT_EQ(t("Panel1"), "Unconnect");
+    EXPECT_EQ(t(Control::ConnectionPanel), "Unconnect");
 }
 
 TEST_F(WorkingLink, ScanFindsTheInstrumentAndShowsItsReadings) {
     refresh();
-    window().setText("Combo1", "16");
+    window().setText(Control::PortBox, "16");
     discovery();
-    EXPECT_EQ(t("Combo1"), "1");
+    EXPECT_EQ(t(Control::PortBox), "1");
     for (int port = 2; port <= 3; ++port) {
         discovery();
-        EXPECT_EQ(t("Combo1"), std::to_string(port));
+        EXPECT_EQ(t(Control::PortBox), std::to_string(port));
     }
     EXPECT_EQ(requests(), std::vector<std::int32_t>{60003});  // only port 3 has a line to write to
     pump();
     EXPECT_TRUE(supervisor().isLinked());
-    EXPECT_EQ(t("Combo1"), "3");
+    EXPECT_EQ(t(Control::PortBox), "3");
     EXPECT_EQ(port->openedPort(), 3);
 
     refresh();
-    EXPECT_EQ(t("Text1"), "COM3");
-    EXPECT_EQ(t("Text2"), "ComOpen");
-    EXPECT_EQ(t("Text3"), "Connected");
-    EXPECT_EQ(t("Text4"), "");
+    EXPECT_EQ(t(Control::PortName), "COM3");
+    EXPECT_EQ(t(Control::PortState), "ComOpen");
+    EXPECT_EQ(t(Control::Connection), "Connected");
+    EXPECT_EQ(t(Control::Activity), "");
     EXPECT_EQ(period(Tick::Discovery), 70);
 
     // A live reading from the instrument.
     app->supervisor().pollTick();
     EXPECT_EQ(requests(), std::vector<std::int32_t>{30000});
     pump();
-    EXPECT_NE(t("Label2"), "- - - -");
-    EXPECT_EQ(t("Label14"), "Set:600/5A");
-    EXPECT_EQ(t("Label17").substr(0, 4), "Rat:");
+    EXPECT_NE(t(Control::SecondaryR), "- - - -");
+    EXPECT_EQ(t(Control::SetRatio), "Set:600/5A");
+    EXPECT_EQ(t(Control::MeasuredRatio).substr(0, 4), "Rat:");
 
     // The example frame on the real window.
     port->inject(test::bytesOf(test::exampleLiveFrame()));
-    EXPECT_EQ(t("Label8"), "120.0A");
-    EXPECT_EQ(t("Label9"), "- - - -");
-    EXPECT_EQ(t("Label2"), "1.000A");
-    EXPECT_EQ(t("Label4"), "0.000A");
-    EXPECT_EQ(t("Label13"), "+0.5%");
-    EXPECT_EQ(t("Label19"), "0.0%");
-    EXPECT_EQ(t("Label17"), "Rat:600/5A");
+    EXPECT_EQ(t(Control::PrimaryR), "120.0A");
+    EXPECT_EQ(t(Control::PrimaryS), "- - - -");
+    EXPECT_EQ(t(Control::SecondaryR), "1.000A");
+    EXPECT_EQ(t(Control::SecondaryS), "0.000A");
+    EXPECT_EQ(t(Control::RatioErrorR), "+0.5%");
+    EXPECT_EQ(t(Control::RatioErrorS), "0.0%");
+    EXPECT_EQ(t(Control::MeasuredRatio), "Rat:600/5A");
     port->inject(test::bytesOf(test::batteriesLowFrame()));
-    EXPECT_TRUE(window().isVisible("Label15"));
-    EXPECT_TRUE(window().isVisible("Label16"));
+    EXPECT_TRUE(window().isVisible(Control::HighVoltageBattery));
+    EXPECT_TRUE(window().isVisible(Control::LowVoltageBattery));
 }
 
 TEST_F(WorkingLink, LinkLossBlanksReadingsAndTheScanFindsTheInstrumentAgain) {
@@ -99,34 +102,34 @@ TEST_F(WorkingLink, LinkLossBlanksReadingsAndTheScanFindsTheInstrumentAgain) {
     f.bytes[15] |= 0x80;
     f.seal();
     port->inject(test::bytesOf(f));
-    ASSERT_EQ(t("Label13"), "+0.5%");
+    ASSERT_EQ(t(Control::RatioErrorR), "+0.5%");
 
     for (int tick = 1; tick <= 30; ++tick) discovery();
     refresh();
-    EXPECT_EQ(t("Text3"), "Connected");
+    EXPECT_EQ(t(Control::Connection), "Connected");
     discovery();  // the 31st silent tick
     EXPECT_FALSE(supervisor().isLinked());
     refresh();
-    EXPECT_EQ(t("Text3"), "Unconnect");
-    EXPECT_EQ(t("Text4"), "Device Finding...");
+    EXPECT_EQ(t(Control::Connection), "Unconnect");
+    EXPECT_EQ(t(Control::Activity), "Device Finding...");
     EXPECT_EQ(period(Tick::Discovery), 20);
-    for (const char* label : READINGS) EXPECT_EQ(t(label), "- - - -");
-    EXPECT_EQ(t("Label14"), "Set:---/-.-A");
-    EXPECT_EQ(t("Label17"), "Rat:---/-.-A");
-    EXPECT_EQ(t("Label13"), "+0.5%");  // ratio errors and battery flags keep their state
-    EXPECT_TRUE(window().isVisible("Label16"));
+    for (const Control label : READINGS) EXPECT_EQ(t(label), "- - - -");
+    EXPECT_EQ(t(Control::SetRatio), "Set:---/-.-A");
+    EXPECT_EQ(t(Control::MeasuredRatio), "Rat:---/-.-A");
+    EXPECT_EQ(t(Control::RatioErrorR), "+0.5%");  // ratio errors and battery flags keep their state
+    EXPECT_TRUE(window().isVisible(Control::LowVoltageBattery));
 
     // The scan goes on from port 4 and comes round to the instrument on port 3.
     discovery();
-    EXPECT_EQ(t("Combo1"), "4");
+    EXPECT_EQ(t(Control::PortBox), "4");
     for (int i = 0; i < 16 && !supervisor().isLinked(); ++i) {
         pump();
         if (!supervisor().isLinked()) discovery();
     }
     EXPECT_TRUE(supervisor().isLinked());
-    EXPECT_EQ(t("Combo1"), "3");
+    EXPECT_EQ(t(Control::PortBox), "3");
     refresh();
-    EXPECT_EQ(t("Text3"), "Connected");
+    EXPECT_EQ(t(Control::Connection), "Connected");
 }
 
 // The window through the states of the status: scanning, linked, reading,
@@ -135,13 +138,14 @@ TEST_F(WorkingLink, TheWindowShowsEachStateOfTheStatus) {
     const auto expectState = [this](const char* what, const char* connection, const char* activity,
                                     bool commands, bool bar, int discovery, int downloadPeriod) {
         refresh();
-        EXPECT_EQ(t("Text3"), connection) << what;
-        EXPECT_EQ(t("Text4"), activity) << what;
-        for (const char* button : {"Command1", "Command2", "Command3", "Command4"})
-            EXPECT_EQ(window().isEnabled(button), commands) << button << " " << what;
-        EXPECT_TRUE(window().isEnabled("Command5")) << what;
-        EXPECT_TRUE(window().isEnabled("Command6")) << what;
-        EXPECT_EQ(window().isEnabled("ProgressBar1"), bar) << what;
+        EXPECT_EQ(t(Control::Connection), connection) << what;
+        EXPECT_EQ(t(Control::Activity), activity) << what;
+        for (const Control button :
+             {Control::OpenButton, Control::ReadButton, Control::SaveButton, Control::ClearButton})
+            EXPECT_EQ(window().isEnabled(button), commands) << indexOf(button) << " " << what;
+        EXPECT_TRUE(window().isEnabled(Control::ExitButton)) << what;
+        EXPECT_TRUE(window().isEnabled(Control::PrintButton)) << what;
+        EXPECT_EQ(window().isEnabled(Control::Progress), bar) << what;
         EXPECT_EQ(period(Tick::Discovery), discovery) << what;
         EXPECT_EQ(period(Tick::Download), downloadPeriod) << what;
     };
@@ -157,10 +161,10 @@ TEST_F(WorkingLink, TheWindowShowsEachStateOfTheStatus) {
 
 TEST_F(WorkingLink, ClearKeepsProgressAndStatus) {
     connect();
-    window().setValue("ProgressBar1", 42);
+    window().setValue(Control::Progress, 42);
     app->runCommand(Command::Clear);
-    EXPECT_EQ(window().value("ProgressBar1"), 42);
-    EXPECT_EQ(t("Text3"), "Connected");
+    EXPECT_EQ(window().value(Control::Progress), 42);
+    EXPECT_EQ(t(Control::Connection), "Connected");
 }
 
 TEST_F(WorkingLink, PortBoxTooltipNamesTheDevice) {
@@ -170,11 +174,25 @@ TEST_F(WorkingLink, PortBoxTooltipNamesTheDevice) {
         QCoreApplication::sendEvent(widget, &show);
         return widget->toolTip();
     };
-    window().setText("Combo1", "3");
+    window().setText(Control::PortBox, "3");
     EXPECT_NE(tipOf("Combo1").indexOf("simulated instrument"), -1);
-    window().setText("Combo1", "4");
+    window().setText(Control::PortBox, "4");
     EXPECT_EQ(tipOf("Text1").indexOf("simulated instrument"), -1);
     EXPECT_NE(tipOf("Text1").indexOf("No device"), -1);
+    // It follows the box as the scan moves it, without waiting to be shown.
+    window().setText(Control::PortBox, "3");
+    EXPECT_TRUE(test::waitFor(
+        [&] { return window().findChild<QWidget*>("Combo1")->toolTip().contains("simulated"); },
+        1000));
+
+    // A device of the system's is there or not, whatever its name says.
+    const QtSerialPort port(std::make_unique<FixedPortDirectory>(
+        std::map<int, std::string>{{1, "/dev/null"}, {2, "/nonexistent/ttyUSB7"}}));
+#ifndef _WIN32
+    EXPECT_TRUE(port.devicePresent(1));  // Windows lists its ports; none is a path
+#endif
+    EXPECT_FALSE(port.devicePresent(2));
+    EXPECT_FALSE(port.devicePresent(3));
 }
 
 // The in-process port with line timing: an exchange takes the line's 6.25 ms
