@@ -1,0 +1,431 @@
+#include "shell/ReportDialog.h"
+
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScreen>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "platform/FileDialogs.h"
+#include "platform/MessageBox.h"
+#include "platform/SafeFile.h"
+#include "report/PdfReport.h"
+
+namespace travenor {
+
+namespace {
+
+struct HeadingKey {
+    const char* key;
+    const char* label;
+    bool remembered;  // the same from job to job
+};
+constexpr HeadingKey HEADING[] = {
+    {"customer", "&Customer:", false},
+    {"site", "&Site:", false},
+    {"tester", "&Tester:", true},
+    {"company", "Com&pany:", true},
+    {"instrument_serial", "&Instrument serial:", true},
+    {"calibration_date", "Cali&bration date:", true},
+    {"test_date", "Test &date:", false},
+    {"ambient_C", "&Ambient (°C):", false},
+    {"remarks", "Re&marks:", false},
+};
+
+constexpr const char* COLUMN_TITLES[] = {"CT id",
+                                         "Records",
+                                         "Class",
+                                         "Verdict",
+                                         "Rated primary (A)",
+                                         "Rated secondary (A)",
+                                         "Rating factor (%)",
+                                         "Burden (VA)",
+                                         "Manufacturer",
+                                         "Type",
+                                         "Core",
+                                         "Serial R",
+                                         "Serial S",
+                                         "Serial T"};
+
+constexpr const char* JOB_FILTER = "Job Files (*.json)|*.json|All Files (*.*)|*.*";
+constexpr const char* PDF_FILTER = "PDF Files (*.pdf)|*.pdf";
+
+QString qs(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+std::string cellText(const QTableWidget* table, int row, int column) {
+    const QTableWidgetItem* item = table->item(row, column);
+    return item ? item->text().trimmed().toStdString() : std::string();
+}
+
+// A number of the cell, at most `decimals` decimals, within the bounds, as a
+// whole number of its last decimal; a fault otherwise.
+std::optional<int> numberOf(const std::string& text, int least, int most, int decimals,
+                            const char* what, std::string& fault) {
+    if (text.empty()) return std::nullopt;
+    bool ok = false;
+    const double value = QString::fromStdString(text).toDouble(&ok) * std::pow(10, decimals);
+    if (!ok || std::abs(value - std::round(value)) > 1e-6 ||
+        value < least * std::pow(10, decimals) || value > most * std::pow(10, decimals)) {
+        if (fault.empty())
+            fault = std::string(what) + " takes a number from " + std::to_string(least) + " to " +
+                    std::to_string(most) + (decimals > 0 ? ", one decimal at most" : "");
+        return std::nullopt;
+    }
+    return static_cast<int>(std::lround(value));
+}
+
+std::string tenthsText(int tenths) {
+    return hundredthsText(tenths * 10);
+}
+
+}  // namespace
+
+ReportDialog::ReportDialog(std::vector<std::pair<int, Record>> records, Services services,
+                           QWidget* parent)
+    : QDialog(parent), records(std::move(records)), services(std::move(services)) {
+    setObjectName(QStringLiteral("ReportDialog"));
+    setWindowTitle(QStringLiteral("Test report"));
+    setModal(true);
+    auto* layout = new QVBoxLayout(this);
+
+    // The heading in two columns, each field named by its label.
+    auto* form = new QGridLayout();
+    QSettings settings;
+    int index = 0;
+    for (const HeadingKey& h : HEADING) {
+        auto* field = new QLineEdit(this);
+        field->setObjectName(QString::fromLatin1(h.key));
+        auto* label = new QLabel(QString::fromUtf8(h.label), this);
+        label->setBuddy(field);
+        field->setAccessibleName(label->text().remove(QLatin1Char('&')).chopped(1));
+        if (h.remembered)
+            field->setText(settings.value(QStringLiteral("report/") + h.key).toString());
+        // Down the first column, then the second: the reading order Tab walks.
+        const int row = index % 5;
+        const int column = index / 5 * 2;
+        form->addWidget(label, row, column);
+        form->addWidget(field, row, column + 1);
+        heading.emplace(h.key, field);
+        connect(field, &QLineEdit::textChanged, this, &ReportDialog::refresh);
+        ++index;
+    }
+    layout->addLayout(form);
+
+    auto* ctsLabel =
+        new QLabel(QStringLiteral("CT &rows, one CT each (records as 1-12, 15):"), this);
+    layout->addWidget(ctsLabel);
+    cts = new QTableWidget(0, COLUMN_COUNT, this);
+    cts->setObjectName(QStringLiteral("cts"));
+    ctsLabel->setBuddy(cts);
+    cts->setAccessibleName(QStringLiteral("CTs"));
+    QStringList titles;
+    for (const char* title : COLUMN_TITLES) titles << QString::fromUtf8(title);
+    cts->setHorizontalHeaderLabels(titles);
+    cts->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    cts->horizontalHeader()->setStretchLastSection(true);
+    cts->setTabKeyNavigation(false);
+    // Enter edits the cell, as F2 does.
+    connect(cts, &QTableWidget::activated, this, [this](const QModelIndex& at) {
+        if (at.column() != VERDICT) cts->edit(at);
+    });
+    connect(cts, &QTableWidget::itemChanged, this, [this] {
+        if (!refreshing) refresh();
+    });
+    layout->addWidget(cts, 1);
+
+    summaryLabel = new QLabel(this);
+    summaryLabel->setObjectName(QStringLiteral("summary"));
+    summaryLabel->setWordWrap(true);
+    layout->addWidget(summaryLabel);
+
+    auto* buttons = new QHBoxLayout();
+    const auto button = [&](const char* caption, const char* name, auto slot) {
+        auto* b = new QPushButton(QString::fromUtf8(caption), this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        connect(b, &QPushButton::clicked, this, slot);
+        buttons->addWidget(b);
+        return b;
+    };
+    button("&New CT", "addCt", [this] { addRow(CtEntry{}); });
+    button("Remo&ve CT", "removeCt", [this] {
+        if (cts->currentRow() >= 0) cts->removeRow(cts->currentRow());
+        refresh();
+    });
+    button("&Load job...", "loadJob", [this] { loadJob(); });
+    button("Save &job...", "saveJob", [this] { saveJob(); });
+    buttons->addStretch();
+    previewButton = button("Previe&w...", "preview", [this] { preview(); });
+    pdfButton = button("Save PD&F...", "savePdf", [this] { savePdf(); });
+    button("Close", "close", [this] { reject(); });
+    layout->addLayout(buttons);
+
+    for (const CtEntry& entry : divideBySetRatio(this->records)) addRow(entry);
+    refresh();
+
+    // Within the screen, whatever its size.
+    resize(1000, 600);
+    if (const QScreen* screen = parent ? parent->screen() : nullptr)
+        resize(size().boundedTo(screen->availableGeometry().size() * 0.92));
+}
+
+QLineEdit* ReportDialog::headingField(const char* key) const {
+    const auto found = heading.find(key);
+    return found == heading.end() ? nullptr : found->second;
+}
+
+void ReportDialog::addRow(const CtEntry& entry) {
+    refreshing = true;
+    const int row = cts->rowCount();
+    cts->insertRow(row);
+    const std::string values[] = {
+        entry.id,
+        rangesText(entry.records),
+        entry.accuracyClass.value_or(""),
+        "",
+        entry.ratedPrimary ? std::to_string(*entry.ratedPrimary) : "",
+        entry.ratedSecondaryTenths ? tenthsText(*entry.ratedSecondaryTenths) : "",
+        entry.ratingFactor ? std::to_string(*entry.ratingFactor) : "",
+        entry.burden,
+        entry.manufacturer,
+        entry.type,
+        entry.core,
+        entry.serials[0],
+        entry.serials[1],
+        entry.serials[2]};
+    for (int c = 0; c < static_cast<int>(std::size(values)); ++c) {
+        auto* item = new QTableWidgetItem(qs(values[c]));
+        if (c == VERDICT) item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+        cts->setItem(row, c, item);
+    }
+    refreshing = false;
+    refresh();
+}
+
+Job ReportDialog::job(std::map<int, std::string>* faults) const {
+    Job job;
+    for (const HeadingField& f : HEADING_FIELDS)
+        job.heading.*f.field = heading.at(f.key)->text().trimmed().toStdString();
+    for (int row = 0; row < cts->rowCount(); ++row) {
+        const auto cell = [&](int column) { return cellText(cts, row, column); };
+        std::string fault;
+        CtEntry ct;
+        ct.id = cell(ID);
+        if (ct.id.empty()) fault = "give the CT an id";
+        if (const auto ranges = parseRanges(cell(RECORDS), fault)) ct.records = *ranges;
+        if (!cell(CLASS).empty()) {
+            ct.accuracyClass = cell(CLASS);
+            if (accuracyClass(cell(CLASS)) == nullptr && fault.empty())
+                fault = "unknown class \"" + cell(CLASS) + "\"";
+        } else if (fault.empty()) {
+            fault = "give the class (0.5, 0.2S, 0.3 ...)";
+        }
+        ct.ratedPrimary = numberOf(cell(RATED_PRIMARY), 1, 16383, 0, "the rated primary", fault);
+        ct.ratedSecondaryTenths =
+            numberOf(cell(RATED_SECONDARY), 0, 25, 1, "the rated secondary", fault);
+        ct.ratingFactor = numberOf(cell(RATING_FACTOR), 100, 400, 0, "the rating factor", fault);
+        ct.burden = cell(BURDEN);
+        ct.manufacturer = cell(MANUFACTURER);
+        ct.type = cell(TYPE);
+        ct.core = cell(CORE);
+        for (int p = 0; p < 3; ++p) ct.serials[p] = cell(SERIAL_R + p);
+        if (!fault.empty() && faults != nullptr) faults->emplace(row, fault);
+        job.cts.push_back(std::move(ct));
+    }
+    return job;
+}
+
+std::optional<JobReport> ReportDialog::report() const {
+    std::map<int, std::string> faults;
+    const Job made = job(&faults);
+    if (!faults.empty() || made.cts.empty()) return std::nullopt;
+    JobReportMade judged = jobReport(records, &made, JobDefaults{});
+    return judged.report;
+}
+
+void ReportDialog::refresh() {
+    std::map<int, std::string> faults;
+    const Job made = job(&faults);
+    std::optional<JobReport> judged;
+    std::string jobFault;
+    if (faults.empty() && !made.cts.empty()) {
+        JobReportMade result = jobReport(records, &made, JobDefaults{});
+        judged = std::move(result.report);
+        // A fault of the job as a whole names its CT: shown on that row.
+        for (int row = 0; !judged && row < cts->rowCount(); ++row)
+            if (result.error.find("CT \"" + cellText(cts, row, ID) + "\"") == 0)
+                faults.emplace(row, result.error.substr(result.error.find(": ") + 2));
+        if (!judged && faults.empty()) jobFault = result.error;
+    }
+    refreshing = true;
+    QStringList said;
+    for (int row = 0; row < cts->rowCount(); ++row) {
+        QTableWidgetItem* verdict = cts->item(row, VERDICT);
+        const auto fault = faults.find(row);
+        std::string text;
+        QColor colour(Qt::black);
+        if (fault != faults.end()) {
+            text = fault->second;
+            colour = QColor(200, 0, 0);
+        } else if (judged) {
+            const CtSection& ct = judged->cts[static_cast<std::size_t>(row)];
+            text = std::string(ctVerdictName(ct.verdict)) + ": " + ctVerdictText(ct);
+            colour = ct.verdict == CtVerdict::Fails        ? QColor(200, 0, 0)
+                     : ct.verdict == CtVerdict::Incomplete ? QColor(160, 90, 0)
+                                                           : QColor(0, 130, 0);
+            said << qs(ct.entry.id + " " + ctVerdictName(ct.verdict));
+        }
+        verdict->setText(qs(text));
+        verdict->setForeground(colour);
+    }
+    refreshing = false;
+    const bool ready = judged.has_value();
+    previewButton->setEnabled(ready);
+    pdfButton->setEnabled(ready);
+    const QString summary =
+        ready ? QStringLiteral("Verdicts: ") + said.join(QStringLiteral("; ")) + QLatin1Char('.')
+        : !jobFault.empty() ? qs(jobFault)
+        : cts->rowCount() == 0
+            ? QStringLiteral("Add a CT: the report needs one at least.")
+            : QStringLiteral("Mend the rows whose verdict column is red to make the report.");
+    if (summaryLabel->text() != summary) {
+        summaryLabel->setText(summary);
+        // A screen reader hears each new verdict.
+        summaryLabel->setAccessibleName(summary);
+    }
+}
+
+std::string ReportDialog::folder() const {
+    const QString last = QSettings().value(QStringLiteral("report/folder")).toString();
+    if (!last.isEmpty() && QFileInfo(last).isDir()) return last.toStdString();
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString();
+}
+
+void ReportDialog::remember(const std::string& path) {
+    QSettings().setValue(QStringLiteral("report/folder"), QFileInfo(qs(path)).absolutePath());
+    rememberHeading();
+}
+
+void ReportDialog::rememberHeading() const {
+    QSettings settings;
+    for (const HeadingKey& h : HEADING)
+        if (h.remembered)
+            settings.setValue(QStringLiteral("report/") + h.key, heading.at(h.key)->text());
+}
+
+void ReportDialog::fillFrom(const Job& job) {
+    for (const HeadingField& f : HEADING_FIELDS)
+        heading.at(f.key)->setText(qs(job.heading.*f.field));
+    cts->setRowCount(0);
+    for (const CtEntry& ct : job.cts) addRow(ct);
+    refresh();
+}
+
+bool ReportDialog::loadJobFrom(const std::string& path) {
+    std::string bytes;
+    FileOutcome read = readRegularFile(path, bytes, 1u << 20);
+    JobRead parsed;
+    if (read.ok) {
+        parsed = readJob(bytes);
+        if (!parsed.job) read = {false, parsed.error};
+    }
+    if (!read.ok) {
+        services.messages.show("The job could not be loaded:\r\n" + path + "\r\n" + read.reason +
+                                   "\r\nThe report's fields are as they were.",
+                               "Load job");
+        return false;
+    }
+    fillFrom(*parsed.job);
+    remember(path);
+    return true;
+}
+
+void ReportDialog::loadJob() {
+    if (const auto path = services.dialogs.showOpen(folder() + "/job.json", JOB_FILTER))
+        loadJobFrom(*path);
+}
+
+void ReportDialog::saveJob() {
+    std::map<int, std::string> faults;
+    const Job made = job(&faults);
+    if (!faults.empty()) {
+        services.messages.show("Mend the rows whose verdict column is red before saving the job.",
+                               "Save job");
+        return;
+    }
+    const auto path = services.dialogs.showSave(folder() + "/job.json", JOB_FILTER);
+    if (!path) return;
+    const FileOutcome saved = replaceFile(*path, writeJob(made));
+    if (!saved.ok) {
+        services.messages.show("The job could not be saved:\r\n" + *path + "\r\n" + saved.reason,
+                               "Save job");
+        return;
+    }
+    remember(*path);
+}
+
+namespace {
+
+ReportHeading headingFor(const std::string& source) {
+    std::string ignored;
+    const auto epoch = sourceDateEpoch(ignored);
+    return {reportTime(epoch),          source, "travenor " TRAVENOR_VERSION,
+            letterPaper(paperLocale()), epoch,  {}};
+}
+
+}  // namespace
+
+bool ReportDialog::savePdfTo(const std::string& path) {
+    const auto judged = report();
+    if (!judged) return false;
+    const QByteArray bytes = pdfReport(*judged, headingFor(services.source));
+    const FileOutcome saved =
+        replaceFile(path, std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    if (!saved.ok) {
+        services.messages.show("The report could not be saved:\r\n" + path + "\r\n" + saved.reason +
+                                   "\r\nThe report's fields are as they were.",
+                               "Save PDF");
+        return false;
+    }
+    remember(path);
+    return true;
+}
+
+void ReportDialog::savePdf() {
+    if (const auto path = services.dialogs.showSave(folder() + "/report.pdf", PDF_FILTER))
+        savePdfTo(*path);
+}
+
+void ReportDialog::preview() {
+    const auto judged = report();
+    if (!judged) return;
+    const ReportHeading h = headingFor(services.source);
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintPreviewDialog dialog(&printer, this);
+    dialog.setWindowTitle(QStringLiteral("Test report preview"));
+    connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
+            [&](QPrinter* to) { paintReport(*judged, h, *to); });
+    dialog.exec();
+}
+
+void ReportDialog::done(int result) {
+    rememberHeading();
+    QDialog::done(result);
+}
+
+}  // namespace travenor

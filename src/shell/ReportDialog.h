@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QDialog>
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "link/Record.h"
+#include "records/CtReport.h"
+#include "records/Job.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+namespace travenor {
+
+class FileDialogs;
+class MessageBox;
+
+// The test report from the window: the job's heading, a row per CT (filled
+// at first by the division of the records by set ratio), and the verdicts
+// of each CT as the user edits. Preview and Save PDF make the report the
+// command line makes of the same records and job; Load and Save job read
+// and write the same job file.
+class ReportDialog : public QDialog {
+    Q_OBJECT
+  public:
+    struct Services {
+        FileDialogs& dialogs;
+        MessageBox& messages;
+        std::string source;  // where the records came from, for the heading
+    };
+    // The columns of the CT table: the job file's keys, the verdict beside
+    // the class so that a fault is seen where the row is edited.
+    enum Column {
+        ID,
+        RECORDS,
+        CLASS,
+        VERDICT,
+        RATED_PRIMARY,
+        RATED_SECONDARY,
+        RATING_FACTOR,
+        BURDEN,
+        MANUFACTURER,
+        TYPE,
+        CORE,
+        SERIAL_R,
+        COLUMN_COUNT = SERIAL_R + 3
+    };
+
+    ReportDialog(std::vector<std::pair<int, Record>> records, Services services,
+                 QWidget* parent = nullptr);
+
+    // The job the fields hold, with the first fault of each row by row.
+    Job job(std::map<int, std::string>* faults = nullptr) const;
+    // The report of the job, or nothing while a row is at fault.
+    std::optional<JobReport> report() const;
+
+    QLineEdit* headingField(const char* key) const;
+    QTableWidget* table() const { return cts; }
+    QLabel* summary() const { return summaryLabel; }
+
+    void addRow(const CtEntry& entry);
+    // The file dialogs' routes, and what they do with the path chosen.
+    void loadJob();
+    void saveJob();
+    void savePdf();
+    void preview();
+    bool loadJobFrom(const std::string& path);
+    bool savePdfTo(const std::string& path);
+
+  protected:
+    void done(int result) override;
+
+  private:
+    void refresh();
+    void fillFrom(const Job& job);
+    std::string folder() const;
+    void remember(const std::string& path);
+    void rememberHeading() const;
+
+    std::vector<std::pair<int, Record>> records;
+    Services services;
+    std::map<std::string, QLineEdit*> heading;
+    QTableWidget* cts = nullptr;
+    QLabel* summaryLabel = nullptr;
+    QPushButton* previewButton = nullptr;
+    QPushButton* pdfButton = nullptr;
+    bool refreshing = false;
+};
+
+}  // namespace travenor

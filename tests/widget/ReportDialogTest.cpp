@@ -1,0 +1,138 @@
+// The report dialog on a day of three CT sets: its verdicts as the user
+// edits, a job file loaded, damaged or not, the PDF saved and compared with
+// the command line's of the same records and job.
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+#include "records/ExportReader.h"
+#include "shell/ReportDialog.h"
+#include "support/AppFixture.h"
+#include "support/CtDay.h"
+#include "support/ScriptedDialogs.h"
+
+namespace travenor {
+namespace {
+
+QString pdfText(const QString& pdf) {
+    QProcess run;
+    run.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    run.waitForFinished(30000);
+    // The source line names where the records came from: the window, or a
+    // file; its length moves the layout's columns.
+    return QString::fromUtf8(run.readAllStandardOutput())
+        .remove(QRegularExpression(QStringLiteral("Source[^\n]*\n")))
+        .replace(QRegularExpression(QStringLiteral(" +")), QStringLiteral(" "));
+}
+
+TEST(ReportDialog, VerdictsFollowTheEditsAndThePdfIsTheCommandLines) {
+    QStandardPaths::setTestModeEnabled(true);
+    qputenv("SOURCE_DATE_EPOCH", "1700000000");
+    QTemporaryDir folder;
+    const std::string csv = test::dayOfThreeCts();
+    test::RecordedMessages messages;
+    test::ScriptedDialogs dialogs;
+    ReportDialog dialog(readRecordExport(csv).records, {dialogs, messages, "the window"});
+    QTableWidget* cts = dialog.table();
+    const auto verdict = [&](int row) {
+        return cts->item(row, ReportDialog::VERDICT)->text().toStdString();
+    };
+    auto* pdfButton = dialog.findChild<QPushButton*>(QStringLiteral("savePdf"));
+
+    // Divided by set ratio, without a class yet: nothing to report.
+    ASSERT_EQ(cts->rowCount(), 2);
+    EXPECT_EQ(cts->item(0, ReportDialog::ID)->text(), "Records 1-24, 600/5 A");
+    EXPECT_EQ(verdict(0), "give the class (0.5, 0.2S, 0.3 ...)");
+    EXPECT_FALSE(pdfButton->isEnabled());
+
+    // The job file: three CTs, the second fails.
+    ASSERT_TRUE(dialog.loadJobFrom(TRAVENOR_SOURCE_DIR "/docs/job-example.json"));
+    ASSERT_EQ(cts->rowCount(), 3);
+    EXPECT_EQ(dialog.headingField("customer")->text(), "Northfield Utilities");
+    EXPECT_EQ(verdict(0), "passes: R: passes; S: passes; T: passes");
+    EXPECT_EQ(verdict(1).rfind("fails", 0), 0u);
+    EXPECT_TRUE(pdfButton->isEnabled());
+
+    // Edits of the first CT, each seen at once; a fault is shown on the row
+    // it is of and blocks the report until mended.
+    const struct {
+        int column;
+        const char* text;
+        int row;              // whose verdict tells
+        const char* verdict;  // its start
+        bool ready;
+    } edits[] = {
+        {ReportDialog::RECORDS, "1-3, 5-7", 0, "incomplete: R: incomplete, no record near 120 %",
+         true},
+        {ReportDialog::RECORDS, "30-40", 0, "record 37 of \"30-40\" was not read", false},
+        {ReportDialog::RECORDS, "12-14", 1, "record 13 belongs to CT \"Bay 1 feeder\"", false},
+        {ReportDialog::RECORDS, "1-", 0, "\"1-\" is no list of record numbers", false},
+        {ReportDialog::RECORDS, "1-12", 0, "passes", true},
+        {ReportDialog::CLASS, "0.4", 0, "unknown class \"0.4\"", false},
+        {ReportDialog::CLASS, "0.5", 0, "passes", true},
+    };
+    for (const auto& e : edits) {
+        cts->item(0, e.column)->setText(QString::fromUtf8(e.text));
+        EXPECT_EQ(verdict(e.row).rfind(e.verdict, 0), 0u) << e.text << ": " << verdict(e.row);
+        EXPECT_EQ(pdfButton->isEnabled(), e.ready) << e.text;
+    }
+    EXPECT_TRUE(
+        dialog.summary()->text().startsWith(QLatin1String("Verdicts: Bay 1 feeder passes")));
+
+    // A damaged job and an unwritable target: said, and no edit lost.
+    const QString damaged = folder.filePath(QStringLiteral("damaged.json"));
+    QFile file(damaged);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("{\"cts\": [{\"id\": 5}]}");
+    file.close();
+    cts->item(2, ReportDialog::SERIAL_R)->setText(QStringLiteral("edited"));
+    EXPECT_FALSE(dialog.loadJobFrom(damaged.toStdString()));
+    EXPECT_FALSE(dialog.savePdfTo("/nonexistent/folder/report.pdf"));
+    ASSERT_EQ(messages.shown.size(), 2u);
+    EXPECT_NE(messages.shown[0].first.find("\"id\" must be a text"), std::string::npos);
+    EXPECT_NE(messages.shown[1].first.find("could not be saved"), std::string::npos);
+    EXPECT_EQ(cts->item(2, ReportDialog::SERIAL_R)->text(), "edited");
+
+    // The PDF, and the command line's of the same records and job.
+    const QString pdf = folder.filePath(QStringLiteral("window.pdf"));
+    ASSERT_TRUE(dialog.savePdfTo(pdf.toStdString()));
+    const QString job = folder.filePath(QStringLiteral("job.json"));
+    const QString records = folder.filePath(QStringLiteral("day.csv"));
+    for (const auto& [path, bytes] :
+         {std::pair{job, writeJob(dialog.job())}, std::pair{records, csv}}) {
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    }
+    QProcess cli;
+    cli.start(QStringLiteral(TRAVENOR_CLI_PATH),
+              {"report", records, "--job", job, "-o", folder.filePath("cli.pdf")});
+    ASSERT_TRUE(cli.waitForFinished(30000));
+    EXPECT_EQ(cli.exitCode(), 5);
+    const QString text = pdfText(pdf);
+    EXPECT_TRUE(text.contains(QLatin1String("CT Bay 1 feeder")));
+    EXPECT_EQ(text.toStdString(), pdfText(folder.filePath("cli.pdf")).toStdString());
+    qunsetenv("SOURCE_DATE_EPOCH");
+}
+
+// Report with nothing in the store says so; with records it opens the dialog.
+struct ReportCommand : test::AppFixture {};
+TEST_F(ReportCommand, OpensOnTheRecordsOrSaysThereAreNone) {
+    app->runCommand(Command::Report);
+    ASSERT_EQ(messages->shown.size(), 1u);
+    EXPECT_EQ(messages->shown[0].second, "Report");
+    EXPECT_EQ(app->reportDialog(), nullptr);
+    app->store().store(1, readRecordExport(test::dayOfThreeCts()).records.front().second);
+    app->runCommand(Command::Report);
+    ASSERT_NE(app->reportDialog(), nullptr);
+    EXPECT_EQ(app->reportDialog()->table()->rowCount(), 1);
+}
+
+}  // namespace
+}  // namespace travenor
