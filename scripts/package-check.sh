@@ -57,4 +57,9 @@ esac
 tags=$(lintian --tag-display-limit 0 "$deb" 2>/dev/null | grep -E '^[EW]: ' || true)
 [ -z "$tags" ] || { echo "package-check: lintian found:" >&2; echo "$tags" >&2; exit 1; }
 echo "package-check: lintian: no error, no warning"
+# The programs are built hardened: lintian's pedantic look finds no
+# hardening tag.
+hardening=$(lintian --pedantic --tag-display-limit 0 "$deb" 2>/dev/null | grep -E 'hardening' || true)
+[ -z "$hardening" ] || { echo "package-check: not hardened:" >&2; echo "$hardening" >&2; exit 1; }
+echo "package-check: lintian --pedantic: no hardening tag"
 echo "package-check: passed"

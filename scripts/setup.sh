@@ -8,9 +8,9 @@ packages=(
   qt6-base-dev qt6-serialport-dev qt6-svg-dev libqt6svg6 libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-arphic-uming fonts-dejavu-core fonts-liberation
-  xvfb xauth poppler-utils
+  xvfb xauth poppler-utils openbox xdotool x11-utils imagemagick
   desktop-file-utils appstream dpkg-dev file
-  python3-pandas lintian man-db
+  python3-pandas jq lintian man-db
   at-spi2-core python3-pyatspi dbus
 )
 

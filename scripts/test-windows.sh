@@ -31,6 +31,9 @@ work=$root/$dir/wine-test
 rm -rf "$work"
 mkdir -p "$work"
 export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEARCH=win64
+# Wine's menu builder would copy the installer's Start-menu entries into the
+# host's own menus (~/.local/share/applications).
+export WINEDLLOVERRIDES=winemenubuilder.exe=d
 qt=/opt/qt6-mingw
 mingw_gcc=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")
 export WINEPATH="Z:${qt//\//\\}\\bin;Z:${mingw_gcc//\//\\};Z:\\usr\\x86_64-w64-mingw32\\lib"
@@ -76,14 +79,15 @@ cp "$dir/travenor-cli.exe" "$work/cli/"
 # opens COM3 gets not one byte onto the line: its writes stay inside Wine, the
 # simulator hears nothing, and the program waits for answers that cannot
 # come. That run says nothing about the program, so a run on COM3 that the
-# simulator has not heard from within 10 s (or at all) is stopped and made
-# again against a fresh simulator, three times at most, and counted.
+# simulator has not heard from within 10 s (or at all), or one that heard
+# none of the simulator's answers, is made again against a fresh simulator,
+# three times at most, and counted.
 wine_cli() {
   local on_com3="" attempt rc waited
   case " $* " in *" --port 3 "*) on_com3=yes ;; esac
   for attempt in 1 2 3; do
     [ "$attempt" -gt 1 ] && start_sim "${sim_args[@]}"
-    WINEDLLOVERRIDES=setupapi=n LD_PRELOAD=$work/pty-serial-shim.so \
+    WINEDLLOVERRIDES="setupapi=n;$WINEDLLOVERRIDES" LD_PRELOAD=$work/pty-serial-shim.so \
       timeout 120 wine "$work/cli/travenor-cli.exe" "$@" >"$work/attempt.out" 2>"$work/attempt.err" &
     local pid=$!
     waited=0
@@ -97,14 +101,26 @@ wine_cli() {
     done
     rc=0
     wait "$pid" || rc=$?
-    if [ -z "$on_com3" ] || heard_from_program || [ "$attempt" = 3 ]; then break; fi
-    echo "$*: attempt $attempt (exit $rc) never reached COM3" >>"$work/unheard.log"
+    [ -z "$on_com3" ] || [ "$attempt" = 3 ] && break
+    if ! heard_from_program; then
+      echo "$*: attempt $attempt (exit $rc) never reached COM3" >>"$work/unheard.log"
+    elif answers_unheard; then
+      echo "$*: attempt $attempt (exit $rc) heard none of the simulator's answers" >>"$work/unheard.log"
+    else
+      break
+    fi
   done
   cat "$work/attempt.out"
   cat "$work/attempt.err" >&2
   return "$rc"
 }
 heard_from_program() { grep -q '^ *[0-9.]* in ' "$work/sim.log" 2>/dev/null; }
+# The other way round, as rare: the simulator answered, yet not one of its
+# answers reached the program, which gives up before it has the record count.
+answers_unheard() {
+  grep -q '^ *[0-9.]* out ' "$work/sim.log" 2>/dev/null &&
+    grep -q 'before the instrument reported its records' "$work/attempt.err"
+}
 sim_pid=""
 sim_args=()
 start_sim() {
@@ -158,7 +174,7 @@ diff "$work/linux-report.txt" "$work/windows-report.txt" \
 echo "the PDF report from Windows: $(grep -c . "$work/windows-report.txt") lines as the Linux one's"
 start_sim --records 40 --silent-after-record 17 --no-line-delay
 expect_exit 3 "a download stopped short" wine_cli download --port 3 --quiet
-grep -q "Read stopped after record 17 of 40" "$work/err" || { cat "$work/err"; exit 1; }
+grep -q "stopped after record 17 of 40: the instrument did not answer" "$work/err" || { cat "$work/err"; exit 1; }
 stop_sim
 expect_exit 1 "a port with no device" wine_cli download --port 5 --quiet
 grep -q "cannot open COM5" "$work/err" || { cat "$work/err"; exit 1; }
@@ -177,7 +193,7 @@ wine "$dir/travenor-demo.exe" >/dev/null 2>&1 &
 demo_pid=$!
 shown=""
 for _ in $(seq 60); do
-  if xwininfo -root -tree 2>/dev/null | grep -q '"Travenor '; then shown=yes; break; fi
+  if xwininfo -root -tree 2>/dev/null | grep '"Travenor ' >/dev/null; then shown=yes; break; fi
   sleep 0.5
 done
 [ -n "$shown" ] || { echo "the demo's window did not appear" >&2; exit 1; }
@@ -190,16 +206,33 @@ eval "$(xdotool getwindowgeometry --shell "$window")"
 xdotool mousemove --window "$window" 791 207 click 1
 sleep 6
 import -window "$window" "$work/demo-read.png"
-# The table box before and after: the records darken it.
-table_ink() { convert "$1" -crop 680x340+10+240 -colorspace Gray -format '%[fx:1-mean]' info:; }
-before=$(table_ink "$work/demo-linked.png")
-after=$(table_ink "$work/demo-read.png")
-echo "table box ink: $before before Read, $after after"
-awk -v b="$before" -v a="$after" 'BEGIN { exit !(a > b + 0.02) }' \
+# The lines of text in the table box: bands of rows with ink between rows
+# without. Before Read the title and the header; after it a box full of
+# record lines. A black or unpainted box is one band, or none.
+table_lines() {
+  convert "$1" -crop 680x340+10+240 +repage -colorspace Gray -resize '1x340!' -depth 8 txt:- |
+    sed -n 's/.*gray(\([0-9.]*\)%\{0,1\}).*/\1/p' |
+    awk '{ ink = $1 < 250 } ink && !was { bands++ } { was = ink } END { print bands + 0 }'
+}
+before=$(table_lines "$work/demo-linked.png")
+after=$(table_lines "$work/demo-read.png")
+echo "table box: $before lines of text before Read, $after after"
+[ "$before" -le 3 ] && [ "$after" -ge 15 ] \
   || { echo "Read did not fill the table of the demo under Wine"; exit 1; }
+# Report (Ctrl+R) on the records read: the report dialog, kept as a picture.
+xdotool windowfocus --sync "$window" key ctrl+r
+report=""
+for _ in $(seq 20); do
+  report=$(xdotool search --name '^Test report$' 2>/dev/null | head -n 1 || true)
+  [ -n "$report" ] && break
+  sleep 0.5
+done
+[ -n "$report" ] || { echo "Report opened no report dialog under Wine"; exit 1; }
+sleep 1
+import -window "$report" "$work/demo-report.png"
 kill "$demo_pid" 2>/dev/null || true
 wineserver -k || true
-echo "screenshots: $work/demo-linked.png $work/demo-read.png"
+echo "screenshots: $work/demo-linked.png $work/demo-read.png $work/demo-report.png"
 
 echo "== installer and zip"
 (cd "$dir" && cpack -G NSIS >/dev/null && cpack -G ZIP >/dev/null)
@@ -227,19 +260,79 @@ for needed in travenor.exe travenor-demo.exe travenor-cli.exe qt.conf LICENSE.tx
   [ -e "$folder/$needed" ] || { echo "the package lacks $needed"; exit 1; }
 done
 echo "package: every imported DLL is in it; $(find "$folder" -type f | wc -l) files"
+# Nothing shipped carries debug data; each program names itself and has its
+# manifest. The greps read all their input: one that stops at the first match
+# leaves the producer to die of SIGPIPE, which pipefail counts as a failure.
+while IFS= read -r binary; do
+  if x86_64-w64-mingw32-objdump -h "$binary" | grep ' \.debug_' >/dev/null; then
+    echo "$(basename "$binary") is shipped with debug data"; exit 1
+  fi
+done < <(find "$folder" -iname '*.exe' -o -iname '*.dll')
+descriptions=""
+for program in travenor travenor-demo travenor-cli; do
+  exe="$folder/$program.exe"
+  description=$(strings -el "$exe" | grep -x -A1 FileDescription | tail -n 1)
+  [ "$(strings -el "$exe" | grep -x -A1 OriginalFilename | tail -n 1)" = "$program.exe" ] ||
+    { echo "$program.exe does not name itself"; exit 1; }
+  strings "$exe" | grep 'PerMonitorV2' >/dev/null || { echo "$program.exe has no manifest"; exit 1; }
+  descriptions+="$description"$'\n'
+  echo "$program.exe: \"$description\", with its manifest"
+done
+[ "$(sort -u <<<"$descriptions" | grep -c .)" = 3 ] || { echo "the programs share a description"; exit 1; }
+strings -el "$setup" | grep -x 'Travenor setup' >/dev/null || { echo "the setup program has no version information"; exit 1; }
+echo "setup $(du -k "$setup" | cut -f1) KB, zip $(du -k "$zip" | cut -f1) KB, stripped"
 # Installed silently, run with nothing of the build on the path, uninstalled.
 unset WINEPATH QT_PLUGIN_PATH
 wine "$setup" /S
 installed="$WINEPREFIX/drive_c/Program Files/Travenor"
 [ -x "$installed/travenor-cli.exe" ] || { echo "the installer put nothing in Program Files"; exit 1; }
+uninstall='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Travenor'
+for value in InstallLocation EstimatedSize; do
+  wine reg query "$uninstall" /v "$value" 2>/dev/null | grep -q "$value" ||
+    { echo "the uninstall entry lacks $value"; exit 1; }
+done
 version=$(wine "$installed/travenor-cli.exe" --version | tr -d '\r')
 [ "$version" = "travenor-cli $(sed -n 's/^project(travenor VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)" ] \
   || { echo "installed travenor-cli.exe --version said: $version"; exit 1; }
-ls "$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Travenor/" | grep -q "Travenor.lnk" \
-  || { echo "no Start-menu entry"; exit 1; }
+# Each Start-menu entry starts its program from the installed folder, as a
+# click on it would.
+menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Travenor"
+for entry in "Travenor:travenor.exe" "Travenor demo:travenor-demo.exe"; do
+  name=${entry%%:*} program=${entry#*:}
+  [ -e "$menu/$name.lnk" ] || { echo "no Start-menu entry $name"; exit 1; }
+  wine start /unix "$menu/$name.lnk" >/dev/null 2>&1 &
+  started=""
+  for _ in $(seq 60); do
+    if pgrep -f "Program Files.Travenor.$program" >/dev/null &&
+      xwininfo -root -tree 2>/dev/null | grep '"Travenor ' >/dev/null; then
+      started=yes; break
+    fi
+    sleep 0.5
+  done
+  [ -n "$started" ] || { echo "the Start-menu entry $name did not start $program"; exit 1; }
+  # What the demo's entry starts reads its records, as the demo above did.
+  if [ "$program" = travenor-demo.exe ]; then
+    sleep 4
+    window=$(xdotool search --name '^Travenor ' | head -n 1)
+    import -window "$window" "$work/menu-linked.png"
+    xdotool mousemove --window "$window" 791 207 click 1
+    sleep 6
+    import -window "$window" "$work/menu-read.png"
+    lines=$(table_lines "$work/menu-read.png")
+    [ "$(table_lines "$work/menu-linked.png")" -le 3 ] && [ "$lines" -ge 15 ] ||
+      { echo "the demo started from the Start menu did not fill its table"; exit 1; }
+    echo "the Start-menu entry $name starts $program, which reads $lines lines into its table"
+  else
+    echo "the Start-menu entry $name starts $program"
+  fi
+  wineserver -k || true
+done
 wine "$installed/Uninstall.exe" /S
 for _ in $(seq 40); do [ -e "$installed/travenor-cli.exe" ] || break; sleep 0.5; done
 [ ! -e "$installed/travenor-cli.exe" ] || { echo "the uninstaller left the programs"; exit 1; }
+for key in "$uninstall" 'HKLM\Software\The Travenor developers'; do
+  ! wine reg query "$key" >/dev/null 2>&1 || { echo "the uninstaller left $key"; exit 1; }
+done
 wineserver -k || true
 echo "installer: installed, ran ($version), uninstalled"
 echo "Windows: $ran passed, 0 failed"

@@ -26,11 +26,27 @@ endforeach()
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/qt.conf DESTINATION .)
 install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
 install(FILES README.md DESTINATION .)
+# What is shipped carries no debug data: the compiler's libstdc++ alone is
+# 23.7 MB with it and under 2 MB without. Last, once everything is in place.
+install(CODE "
+  file(GLOB_RECURSE shipped \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/*.exe\"
+    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/*.dll\")
+  foreach(binary IN LISTS shipped)
+    execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-unneeded \"\${binary}\"
+      RESULT_VARIABLE stripped)
+    if(NOT stripped EQUAL 0)
+      message(FATAL_ERROR \"could not strip \${binary}\")
+    endif()
+  endforeach()
+")
 
 set(CPACK_GENERATOR NSIS ZIP)
 set(CPACK_PACKAGE_INSTALL_DIRECTORY Travenor)
 set(CPACK_PACKAGE_FILE_NAME travenor-${PROJECT_VERSION}-win64)
 set(CPACK_PACKAGE_EXECUTABLES travenor Travenor travenor-demo "Travenor demo")
+# The programs sit in the installation folder itself, not in a bin folder
+# below it: the Start-menu entries must lead there.
+set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
 set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
 set(CPACK_NSIS_PACKAGE_NAME Travenor)
 set(CPACK_NSIS_DISPLAY_NAME Travenor)
@@ -40,6 +56,30 @@ set(CPACK_NSIS_INSTALLED_ICON_NAME travenor.exe)
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 # A 64-bit setup program for a 64-bit program: one that runs where no 32-bit
 # subsystem is (a Wine without it included).
-set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+# The setup program's own version information, for Explorer and the
+# download's properties.
+set(CPACK_NSIS_DEFINES "Target amd64-unicode
+!include FileFunc.nsh
+VIProductVersion ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.0.0
+VIAddVersionKey ProductName Travenor
+VIAddVersionKey FileDescription \"Travenor setup\"
+VIAddVersionKey FileVersion ${PROJECT_VERSION}
+VIAddVersionKey ProductVersion ${PROJECT_VERSION}
+VIAddVersionKey CompanyName \"${CPACK_PACKAGE_VENDOR}\"
+VIAddVersionKey LegalCopyright \"MIT licence, see LICENSE\"")
+# The uninstall entry says where the programs are and how much they take,
+# and the uninstaller leaves no empty key of the vendor's behind.
+set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Travenor)
+set(uninstall_key "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Travenor")
+set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS "
+  WriteRegStr SHCTX \"${uninstall_key}\" InstallLocation \"$INSTDIR\"
+  \${GetSize} \"$INSTDIR\" \"/S=0K\" $0 $1 $2
+  IntFmt $0 \"0x%08X\" $0
+  WriteRegDWORD SHCTX \"${uninstall_key}\" EstimatedSize \"$0\"")
+set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "
+  DeleteRegKey SHCTX \"Software\\${CPACK_PACKAGE_VENDOR}\\Travenor\"
+  DeleteRegKey /ifempty SHCTX \"Software\\${CPACK_PACKAGE_VENDOR}\"")
+# The last page can start the program.
+set(CPACK_NSIS_MUI_FINISHPAGE_RUN travenor.exe)
 # The setup program is named as such; the zip keeps the plain name.
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/PackageNames.cmake)
