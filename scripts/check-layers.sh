@@ -7,15 +7,16 @@ set -euo pipefail
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 
 declare -A allowed=(
-  [src/format]="format"
+  [src/model]="model"
+  [src/format]="model format"
   [src/platform]="platform"
-  [src/link]="format platform link"
-  [src/records]="format platform link records"
-  [src/session]="format platform link records session"
-  [src/report]="format platform link records report"
-  [src/shell]="format platform link records session report shell"
-  [src/cli]="format platform link records session report cli"
-  [sim]="format platform link records session shell sim"
+  [src/link]="model format platform link"
+  [src/records]="model format platform link records"
+  [src/session]="model format platform link records session"
+  [src/report]="model format platform link records report"
+  [src/shell]="model format platform link records session report shell"
+  [src/cli]="model format platform link records session report cli"
+  [sim]="model format platform link records session shell sim"
 )
 
 status=0

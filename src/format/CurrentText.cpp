@@ -18,10 +18,6 @@ std::string currentText(Current current) {
     return text + (current.inMilliamperes() ? "mA" : "A");
 }
 
-std::string currentText(std::uint8_t high, std::uint8_t low, std::uint8_t code) {
-    return currentText(Current::fromBytes(high, low, code));
-}
-
 std::string amperesText(Current current) {
     if (!current.hasValue()) return {};
     return decimalText(current.count, current.ampereDecimals());

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "format/Values.h"
+#include "model/Values.h"
 
 namespace travenor {
 
@@ -17,7 +17,6 @@ inline constexpr const char* MEASURING_ERROR_TEXT = "err";
 // Text of one current field: "12.345A", "123.4mA", "    OL" for the overload
 // count, "err" for the error count.
 std::string currentText(Current current);
-std::string currentText(std::uint8_t high, std::uint8_t low, std::uint8_t code);
 
 // The reading in amperes as a plain decimal with the count's own precision
 // ("0.1989" for 198.9 mA, "5.000" for 5.000 A, "1234" for 1234 A); empty for

@@ -10,17 +10,21 @@ std::string blankFill(std::uint8_t n) {
     return n == 0 ? std::string(" ") : std::string(n, ' ');
 }
 
-std::string channelLetter(std::int16_t channel) {
-    switch (channel) {
-        case 0:
+const char* phaseLetter(Phase phase) {
+    switch (phase) {
+        case Phase::R:
             return "R";
-        case 1:
+        case Phase::S:
             return "S";
-        case 2:
-            return "T";
-        default:
-            return "- -";
+        case Phase::T:
+            break;
     }
+    return "T";
+}
+
+std::string channelLetter(std::int16_t channel) {
+    const std::optional<Phase> phase = phaseOf(channel);
+    return phase ? phaseLetter(*phase) : "- -";
 }
 
 }  // namespace travenor

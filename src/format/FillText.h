@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "model/Phase.h"
+
 namespace travenor {
 
 // n zeros; the empty text for 0.
@@ -12,7 +14,10 @@ std::string zeroFill(std::uint8_t n);
 // its field is still set off from the one before it.
 std::string blankFill(std::uint8_t n);
 
-// "R", "S", "T" for 0, 1, 2; "- -" for any other channel.
+// "R", "S" or "T".
+const char* phaseLetter(Phase phase);
+
+// The phase's letter for a channel code of a phase; "- -" for any other.
 std::string channelLetter(std::int16_t channel);
 
 }  // namespace travenor

@@ -24,11 +24,4 @@ std::string decimalText(std::int64_t value, unsigned decimals) {
     return text;
 }
 
-long long roundTenthsToEven(long long q) {
-    long long whole = q / 10;
-    const long long rest = q % 10;
-    if (rest > 5 || (rest == 5 && whole % 2 != 0)) ++whole;
-    return whole;
-}
-
 }  // namespace travenor

@@ -14,8 +14,4 @@ std::string tenthsText(unsigned tenths);
 // (5000, 3) -> "5.000", (12, 0) -> "12".
 std::string decimalText(std::int64_t value, unsigned decimals);
 
-// Rounds a non-negative quotient q / 10 to the nearest integer, a tie going to
-// the even neighbour (6005 -> 600, 6015 -> 602).
-long long roundTenthsToEven(long long q);
-
 }  // namespace travenor

@@ -12,10 +12,6 @@ std::string ratioErrorText(RatioError error) {
            tenthsText(static_cast<unsigned>(tenths > 0 ? tenths : -tenths)) + "%";
 }
 
-std::string ratioErrorText(std::uint8_t error) {
-    return ratioErrorText(RatioError{error});
-}
-
 std::string percentText(RatioError error) {
     if (!error.present()) return {};
     const int tenths = error.tenths();
@@ -34,14 +30,6 @@ std::string outOfRangeRatioText(std::uint8_t rated) {
 std::string ratioText(const MeasuredRatio& ratio) {
     if (!ratio.inRange) return outOfRangeRatioText(ratio.rated);
     return std::to_string(ratio.primary) + "/" + tenthsText(ratio.rated) + "A";
-}
-
-std::string ratioText(std::uint8_t primaryHigh, std::uint8_t primaryLow, std::uint8_t primaryCode,
-                      std::uint8_t secondaryHigh, std::uint8_t secondaryLow,
-                      std::uint8_t secondaryCode, std::uint8_t rated) {
-    return ratioText(measuredRatio(Current::fromBytes(primaryHigh, primaryLow, primaryCode),
-                                   Current::fromBytes(secondaryHigh, secondaryLow, secondaryCode),
-                                   rated));
 }
 
 std::string setRatioText(std::int16_t setPrimary, std::uint8_t rated) {

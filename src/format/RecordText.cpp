@@ -1,31 +1,31 @@
-#include "link/Record.h"
+#include "format/RecordText.h"
 
 #include "format/CurrentText.h"
 #include "format/RatioText.h"
 
 namespace travenor {
 
-RecordTexts Record::texts() const {
-    switch (slot) {
-        case Slot::Blank:
+RecordTexts recordTexts(const Record& record) {
+    switch (record.slot) {
+        case Record::Slot::Blank:
             return {};
-        case Slot::Emptied:
+        case Record::Slot::Emptied:
             // The Ratio column keeps what the slot held: an empty slot is
             // known by Ih alone.
             return {EMPTY_SLOT, EMPTY_SLOT,
                     EMPTY_SLOT, EMPTY_SLOT,
-                    "0",        ratio == MeasuredRatio{} ? std::string() : ratioText(ratio),
+                    "0",        record.ratio == MeasuredRatio{} ? std::string() : ratioText(record.ratio),
                     0};
-        case Slot::Filled:
+        case Record::Slot::Filled:
             break;
     }
-    return {currentText(primary),
-            currentText(secondary[0]),
-            currentText(secondary[1]),
-            currentText(secondary[2]),
-            ratioErrorText(error),
-            ratioText(ratio),
-            channel};
+    return {currentText(record.primary),
+            currentText(record.secondary[0]),
+            currentText(record.secondary[1]),
+            currentText(record.secondary[2]),
+            ratioErrorText(record.error),
+            ratioText(record.ratio),
+            record.channel};
 }
 
 }  // namespace travenor

@@ -26,11 +26,9 @@ DecodedReply DecodedReply::from(const ReplyFrame& frame) {
     reply.channel = reply.primary.isMeasuringError() ? 3 : frame.channel();
     // No phase, no secondary reading to divide by: the out-of-range form,
     // which is also what an error primary gives.
-    reply.ratio =
-        reply.channel <= 2
-            ? measuredRatio(reply.primary, reply.secondary[static_cast<std::size_t>(reply.channel)],
-                            reply.rated)
-            : MeasuredRatio{false, 0, reply.rated};
+    const std::optional<Phase> phase = reply.phase();
+    reply.ratio = phase ? measuredRatio(reply.primary, reply.secondary[indexOf(*phase)], reply.rated)
+                        : MeasuredRatio{false, 0, reply.rated};
     reply.kind = frame.kindValue();
     return reply;
 }

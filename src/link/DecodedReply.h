@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "link/Record.h"
+#include "model/Record.h"
 #include "link/ReplyFrame.h"
 
 namespace travenor {
@@ -22,6 +22,8 @@ struct DecodedReply {
     std::uint8_t kind = 0;
 
     static DecodedReply from(const ReplyFrame& frame);
+    // The phase the primary reading is of; none for the error marker.
+    std::optional<Phase> phase() const { return phaseOf(channel); }
     // The record a Record frame files.
     Record record() const {
         return {Record::Slot::Filled,

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "link/Record.h"
+#include "model/Record.h"
 
 namespace travenor {
 

@@ -1,6 +1,4 @@
-#include "format/Values.h"
-
-#include "format/NumberText.h"
+#include "model/Values.h"
 
 namespace travenor {
 
@@ -38,6 +36,13 @@ std::int64_t Current::microamperes() const {
 bool Current::operator==(const Current& other) const {
     if (!hasValue() || !other.hasValue()) return count == other.count;
     return microamperes() == other.microamperes();
+}
+
+long long roundTenthsToEven(long long q) {
+    long long whole = q / 10;
+    const long long rest = q % 10;
+    if (rest > 5 || (rest == 5 && whole % 2 != 0)) ++whole;
+    return whole;
 }
 
 std::int64_t scaledCountOf(unsigned count, std::uint8_t code) {

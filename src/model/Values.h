@@ -4,8 +4,9 @@
 
 namespace travenor {
 
-// The values one reply frame carries, as numbers. The texts the window shows
-// and the table holds are made from them in format/ alone.
+// The values one reply frame carries, as numbers, and their arithmetic. The
+// texts the window shows and the table holds are made from them in format/
+// alone.
 
 // One current reading: a 16-bit count and its range code (high nibble 4:
 // milliamperes, else amperes; low nibble 1 to 3: decimals, else none). Two
@@ -67,6 +68,10 @@ struct MeasuredRatio {
 
     bool operator==(const MeasuredRatio&) const = default;
 };
+
+// Rounds a non-negative quotient q / 10 to the nearest integer, a tie going to
+// the even neighbour (6005 -> 600, 6015 -> 602).
+long long roundTenthsToEven(long long q);
 
 // count times the factor of its range code: the count in units of 10
 // microamperes for the six codes the instrument uses, the count itself else.

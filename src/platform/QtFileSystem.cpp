@@ -54,17 +54,6 @@ void removeOwnLeftover(const std::string& path) {
         ::unlink(path.c_str());
 }
 
-bool writeAll(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 // Reads back the file made, and no more than was written to it.
 std::optional<std::string> readBack(const std::string& path, const struct stat& made,
                                     std::size_t size) {

@@ -240,21 +240,6 @@ int makeTemporary(const std::string& path, std::string& name) {
     return -1;
 }
 
-bool writeAll(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        if (n == 0) {
-            errno = ENOSPC;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 // Gives the new file the old one's owner, group and mode.
 FileOutcome keepOwnership(int fd, const struct stat& old) {
     struct stat made {};
@@ -269,6 +254,21 @@ FileOutcome keepOwnership(int fd, const struct stat& old) {
 }
 
 }  // namespace
+
+bool writeAll(int fd, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) {
+            errno = ENOSPC;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
 
 FileOutcome readRegularFile(const std::string& path, std::string& bytes, std::size_t limit) {
     // Looked at before it is opened: opening a pipe waits for a writer, and

@@ -34,6 +34,10 @@ FileOutcome checkReplaceable(const std::string& path);
 FileOutcome replaceFile(const std::string& path, const std::string& bytes);
 
 #ifndef _WIN32
+// Writes every byte to `fd`, going on after an interruption; false with
+// errno set when the system refuses, ENOSPC when a write takes nothing.
+bool writeAll(int fd, const std::string& bytes);
+
 // Opens `path` to be written as it goes (a log), under replaceFile's rules
 // for what may be at the end of the path; what was there is emptied. The
 // descriptor, or -1 with the reason in `outcome`. Never blocks on a pipe.

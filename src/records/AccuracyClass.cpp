@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "format/FillText.h"
 #include "format/NumberText.h"
 
 namespace travenor {
@@ -133,18 +134,18 @@ const char* markerOf(const Current& current) {
 Judgement judge(const Record& record, const AccuracyClass& accuracy,
                 std::optional<int> ratedPrimary, int ratingFactor, int band) {
     Judgement j;
-    static constexpr const char* PHASES[] = {"R", "S", "T"};
     if (const char* marker = markerOf(record.primary)) {
         j.reason = std::string("primary") + marker;
         return j;
     }
-    if (record.channel < 0 || record.channel > 2) {
+    const std::optional<Phase> measured = record.phase();
+    if (!measured) {
         j.reason = "no phase";
         return j;
     }
-    const auto phase = static_cast<std::size_t>(record.channel);
+    const std::size_t phase = indexOf(*measured);
     if (const char* marker = markerOf(record.secondary[phase])) {
-        j.reason = std::string("secondary ") + PHASES[phase] + marker;
+        j.reason = std::string("secondary ") + phaseLetter(*measured) + marker;
         return j;
     }
     const std::optional<int> rated =

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "link/Record.h"
+#include "model/Record.h"
 
 namespace travenor {
 

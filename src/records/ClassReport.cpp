@@ -39,10 +39,8 @@ ClassReport classReport(const std::vector<std::pair<int, Record>>& records,
                      [](const ReportRow& a, const ReportRow& b) { return a.number < b.number; });
     for (std::size_t i = 0; i < report.rows.size(); ++i) {
         const ReportRow& row = report.rows[i];
-        const int channel = row.record.channel;
-        PhaseSummary& phase =
-            report.phases[channel >= 0 && channel <= 2 ? static_cast<std::size_t>(channel)
-                                                       : ClassReport::NO_PHASE];
+        const std::optional<Phase> measured = row.record.phase();
+        PhaseSummary& phase = report.phases[measured ? indexOf(*measured) : ClassReport::NO_PHASE];
         ++phase.records;
         switch (row.judgement.verdict) {
             case Verdict::Pass:
@@ -132,7 +130,7 @@ ChartAxes chartAxes(const ClassReport& report, std::size_t phase) {
     const int widest = report.accuracy->points.front().limitHundredths;
     int yMost = widest;
     for (const ReportRow& row : report.rows)
-        if (static_cast<std::size_t>(row.record.channel) == phase && row.record.error.present())
+        if (row.record.phase() && indexOf(*row.record.phase()) == phase && row.record.error.present())
             yMost = std::max(yMost, std::min(std::abs(row.record.error.tenths()) * 10, 2 * widest));
     const int xStep = 20;
     const int xMost = report.ratingFactor + xStep;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "format/FillText.h"
+
 namespace travenor {
 
 namespace {
@@ -25,9 +27,10 @@ bool near(PercentE4 current, int point, int band, int ratingFactor) {
 // The ratio error the record's own currents give against the rated ratio,
 // in percent; nothing where a value is missing.
 std::optional<double> errorOfCurrents(const Record& record, int ratedPrimary, int ratedTenths) {
-    if (record.channel < 0 || record.channel > 2 || ratedTenths <= 0) return std::nullopt;
+    const std::optional<Phase> phase = record.phase();
+    if (!phase || ratedTenths <= 0) return std::nullopt;
     const Current& primary = record.primary;
-    const Current& secondary = record.secondary[static_cast<std::size_t>(record.channel)];
+    const Current& secondary = record.secondary[indexOf(*phase)];
     if (!primary.hasValue() || !secondary.hasValue() || primary.microamperes() <= 0)
         return std::nullopt;
     const double ratio = ratedPrimary * 10.0 / ratedTenths;
@@ -58,14 +61,15 @@ CtSection judgeCt(const CtEntry& entry, const std::vector<std::pair<int, Record>
         if (const auto computed = errorOfCurrents(r, rated, ratedTenths);
             computed && r.error.present() && std::abs(*computed - r.error.tenths() / 10.0) > 0.2)
             ct.suspect.push_back(row.number);
-        if (r.channel < 0 || r.channel > 2) continue;
-        CtPhase& phase = ct.phases[static_cast<std::size_t>(r.channel)];
+        if (!r.phase()) continue;
+        const std::size_t measured = indexOf(*r.phase());
+        CtPhase& phase = ct.phases[measured];
         phase.measured = true;
         if (j.verdict == Verdict::NotEvaluated) continue;
         if (j.verdict == Verdict::Fail) phase.verdict = CtVerdict::Fails;
         for (std::size_t p = 0; p < accuracy.points.size(); ++p)
             if (near(*j.percentOfRated, accuracy.points[p].percentOfRated, band, ratingFactor))
-                covered[static_cast<std::size_t>(r.channel)][p] = true;
+                covered[measured][p] = true;
         const double margin = std::abs(r.error.tenths()) * 10.0 *
                               static_cast<double>(j.limit->den) / static_cast<double>(j.limit->num);
         if (margin > tightest) {
@@ -117,12 +121,11 @@ std::string missingPointsText(const CtPhase& phase) {
 }
 
 std::string ctVerdictText(const CtSection& ct) {
-    static constexpr const char* PHASES[] = {"R", "S", "T"};
     std::string text;
-    for (std::size_t p = 0; p < 3; ++p) {
-        const CtPhase& phase = ct.phases[p];
+    for (const Phase p : PHASES) {
+        const CtPhase& phase = ct.phases[indexOf(p)];
         if (!phase.measured) continue;
-        text += (text.empty() ? "" : "; ") + std::string(PHASES[p]) + ": " +
+        text += (text.empty() ? "" : "; ") + std::string(phaseLetter(p)) + ": " +
                 ctVerdictName(phase.verdict);
         if (phase.verdict == CtVerdict::Incomplete) text += ", " + missingPointsText(phase);
     }

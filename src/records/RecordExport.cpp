@@ -43,12 +43,7 @@ std::string jsonString(const std::string& text) {
 
 namespace {
 
-constexpr const char* PHASE_NAMES[] = {"R", "S", "T"};
 constexpr std::size_t COLUMNS = std::size(EXPORT_COLUMNS);
-
-bool hasPhase(const Record& record) {
-    return record.channel >= 0 && record.channel <= 2;
-}
 
 void addMarker(std::string& status, const std::string& reading, const Current& current) {
     const char* marker = current.isOverload()         ? " overload"
@@ -63,14 +58,15 @@ void addMarker(std::string& status, const std::string& reading, const Current& c
 std::string recordStatus(const Record& record) {
     std::string status;
     addMarker(status, "primary", record.primary);
-    for (std::size_t phase = 0; phase < 3; ++phase)
-        addMarker(status, std::string("secondary ") + PHASE_NAMES[phase], record.secondary[phase]);
+    for (const Phase phase : PHASES)
+        addMarker(status, std::string("secondary ") + phaseLetter(phase),
+                  record.secondary[indexOf(phase)]);
     const auto add = [&status](const char* reason) {
         status += (status.empty() ? "" : "; ") + std::string(reason);
     };
     if (!record.error.present()) add("no ratio error");
     if (!record.ratio.inRange) add("ratio out of range");
-    if (!hasPhase(record)) add("no phase");
+    if (!record.phase()) add("no phase");
     return status;
 }
 
@@ -78,7 +74,7 @@ std::vector<std::string> exportCells(int number, const Record& record) {
     std::vector<std::string> cells;
     cells.reserve(COLUMNS);
     cells.push_back(std::to_string(number));
-    cells.push_back(hasPhase(record) ? PHASE_NAMES[record.channel] : "");
+    cells.push_back(record.phase() ? phaseLetter(*record.phase()) : "");
     cells.push_back(amperesText(record.primary));
     for (const Current& secondary : record.secondary) cells.push_back(amperesText(secondary));
     cells.push_back(percentText(record.error));

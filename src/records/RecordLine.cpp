@@ -1,6 +1,7 @@
 #include "records/RecordLine.h"
 
 #include "format/FillText.h"
+#include "format/RecordText.h"
 #include "records/RecordStore.h"
 
 namespace travenor {
@@ -25,7 +26,7 @@ std::optional<std::string> recordLine(const RecordStore& store, int n) {
 }
 
 std::string recordLine(int n, const Record& stored) {
-    const RecordTexts record = stored.texts();
+    const RecordTexts record = recordTexts(stored);
 
     const std::string number = std::to_string(n);
     std::string line = "NO." + zeroFill(static_cast<std::uint8_t>(4 - number.size())) + number;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "link/Record.h"
+#include "model/Record.h"
 
 namespace travenor {
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "link/Record.h"
+#include "model/Record.h"
 
 namespace travenor {
 

@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "format/CurrentText.h"
+#include "format/FillText.h"
 #include "format/NumberText.h"
 #include "format/RatioText.h"
 
@@ -541,7 +542,7 @@ class Layout {
         // The records: those not evaluated first, so a verdict is drawn on top.
         for (const Verdict kind : {Verdict::NotEvaluated, Verdict::Pass, Verdict::Fail})
             for (const ReportRow& row : report_->rows) {
-                if (static_cast<std::size_t>(row.record.channel) != phase ||
+                if (!row.record.phase() || indexOf(*row.record.phase()) != phase ||
                     row.judgement.verdict != kind || !row.judgement.percentOfRated ||
                     !row.record.error.present())
                     continue;
@@ -631,20 +632,18 @@ class Layout {
         for (std::size_t i = 0; i < report_->rows.size(); ++i) {
             const ReportRow& row = report_->rows[i];
             const Judgement& j = row.judgement;
-            const int channel = row.record.channel;
             const Record& r = row.record;
+            const std::optional<Phase> phase = r.phase();
             const auto reading = [](const Current& current) {
                 return current.hasValue() ? amperesText(current) : currentText(current);
             };
             const std::string cells[] = {
                 std::to_string(row.number),
-                channel >= 0 && channel <= 2 ? PHASES[channel] : "-",
+                phase ? phaseLetter(*phase) : "-",
                 r.setPrimary ? std::to_string(*r.setPrimary) + "/" + hundredthsText(r.rated() * 10)
                              : "-",
                 reading(r.primary),
-                channel >= 0 && channel <= 2
-                    ? reading(r.secondary[static_cast<std::size_t>(channel)])
-                    : "-",
+                phase ? reading(r.secondary[indexOf(*phase)]) : "-",
                 r.ratio.inRange
                     ? std::to_string(r.ratio.primary) + "/" + hundredthsText(r.rated() * 10)
                     : "-",

@@ -13,12 +13,12 @@ LivePresenter::LivePresenter(LiveView& view) : view(view) {}
 
 void LivePresenter::showLiveReading(const DecodedReply& reading) {
     for (const Phase phase : PHASES)
-        view.showSecondary(phase, currentText(reading.secondary[static_cast<std::size_t>(phase)]));
+        view.showSecondary(phase, currentText(reading.secondary[indexOf(phase)]));
     for (const Phase phase : PHASES) view.showPrimary(phase, NO_READING);
     // Channel 3 is the error marker: the ratio errors then stay as they were.
-    if (reading.channel >= 0 && reading.channel <= 2) {
+    if (const std::optional<Phase> measured = reading.phase()) {
         for (const Phase phase : PHASES) {
-            if (static_cast<int>(phase) == reading.channel) {
+            if (phase == *measured) {
                 view.showPrimary(phase, currentText(reading.primary));
                 view.showRatioError(phase, ratioErrorText(reading.error));
             } else {

@@ -2,11 +2,10 @@
 
 #include <string>
 
+#include "model/Phase.h"
+
 namespace travenor {
 
-// The three phases, in the order the window lists them.
-enum class Phase { R = 0, S = 1, T = 2 };
-constexpr Phase PHASES[] = {Phase::R, Phase::S, Phase::T};
 
 // The live readings: per phase the primary and secondary current and the
 // ratio error, the set and measured ratio, and the two battery warnings.

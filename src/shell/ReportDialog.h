@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "link/Record.h"
+#include "model/Record.h"
 #include "records/CtReport.h"
 #include "records/Job.h"
 

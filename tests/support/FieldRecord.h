@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "link/Record.h"
+#include "model/Record.h"
 
 namespace travenor::test {
 

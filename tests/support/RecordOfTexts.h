@@ -4,7 +4,7 @@
 
 #include "format/CurrentText.h"
 #include "format/RatioText.h"
-#include "link/Record.h"
+#include "format/RecordText.h"
 
 namespace travenor::test {
 

@@ -27,7 +27,7 @@ TEST(CurrentText, ReadingsByRangeCode) {
         {0x4E, 0x20, 0x00, "err"},     {0x00, 0x32, 0x32, "0.5A"},    {0x00, 0x0A, 0x33, "0.01A"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(currentText(c.high, c.low, c.code), c.text)
+        EXPECT_EQ(currentText(Current::fromBytes(c.high, c.low, c.code)), c.text)
             << std::hex << int(c.high) << " " << int(c.low) << " " << int(c.code);
 }
 
@@ -40,8 +40,9 @@ TEST(CurrentText, EveryFieldReadsBackAsItsValue) {
         const std::string unit = (code >> 4) == 4 ? "mA" : "A";
         for (unsigned count = 0; count < 65536; ++count) {
             const std::string text =
-                currentText(static_cast<std::uint8_t>(count >> 8), static_cast<std::uint8_t>(count),
-                            static_cast<std::uint8_t>(code));
+                currentText(Current::fromBytes(static_cast<std::uint8_t>(count >> 8),
+                                               static_cast<std::uint8_t>(count),
+                                               static_cast<std::uint8_t>(code)));
             ASSERT_LE(text.size(), 8u) << text;
             if (count == 10000) {
                 ASSERT_EQ(text, "    OL");
@@ -88,13 +89,13 @@ TEST(RatioErrorText, ErrorBytesAndTheirTexts) {
         {0x81, "+0.1%"},  {0x85, "+0.5%"},  {0x0A, "-1%"},    {0x8A, "+1%"},  {0x64, "-10%"},
         {0x65, "-10.1%"}, {0x7F, "-12.7%"}, {0xFF, "+12.7%"},
     };
-    for (const auto& [byte, text] : cases) EXPECT_EQ(ratioErrorText(byte), text) << int(byte);
+    for (const auto& [byte, text] : cases) EXPECT_EQ(ratioErrorText(RatioError{byte}), text) << int(byte);
 }
 
 // All 256 bytes: the sign from bit 7, the magnitude from bits 6-0 in tenths.
 TEST(RatioErrorText, EveryByteHasSignMagnitudeAndForm) {
     for (unsigned byte = 0; byte < 256; ++byte) {
-        const std::string text = ratioErrorText(static_cast<std::uint8_t>(byte));
+        const std::string text = ratioErrorText(RatioError{static_cast<std::uint8_t>(byte)});
         ASSERT_LE(text.size(), 6u);
         ASSERT_EQ(text.back(), '%');
         if (byte == 110) {
@@ -142,7 +143,10 @@ TEST(RatioText, SetAndMeasuredRatios) {
         {0x27, 0x0F, 0x30, 0x00, 0x01, 0x41, 255, "2549745000/25.5A"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ratioText(c.ph, c.pl, c.pc, c.sh, c.sl, c.sc, c.rated), c.text) << c.text;
+        EXPECT_EQ(ratioText(measuredRatio(Current::fromBytes(c.ph, c.pl, c.pc),
+                                           Current::fromBytes(c.sh, c.sl, c.sc), c.rated)),
+                  c.text)
+            << c.text;
 }
 
 long long factor(std::uint8_t code) {
@@ -179,8 +183,10 @@ TEST(RatioText, AgreesWithRationalComputation) {
         if (q % 10 > 5 || (q % 10 == 5 && n % 2 == 1)) ++n;
         const std::string ratedText = tenthsText(rated);
         ASSERT_EQ(
-            ratioText(static_cast<std::uint8_t>(p >> 8), static_cast<std::uint8_t>(p), pc,
-                      static_cast<std::uint8_t>(s >> 8), static_cast<std::uint8_t>(s), sc, rated),
+            ratioText(measuredRatio(
+                Current::fromBytes(static_cast<std::uint8_t>(p >> 8), static_cast<std::uint8_t>(p), pc),
+                Current::fromBytes(static_cast<std::uint8_t>(s >> 8), static_cast<std::uint8_t>(s), sc),
+                rated)),
             std::to_string(n) + "/" + ratedText + "A");
     }
 }

@@ -2,6 +2,7 @@
 
 #include "format/CurrentText.h"
 #include "format/RatioText.h"
+#include "format/RecordText.h"
 #include "link/LinkSupervisor.h"
 #include "link/LiveReadings.h"
 #include "link/RecordSink.h"
@@ -84,7 +85,7 @@ TEST_F(ReplyDecoderTest, DownloadKindsGoToTheRecordSink) {
     decoder.decodeReply(test::frameOfKind(5));
     EXPECT_EQ(sink.calls, (std::vector<std::string>{"count 513", "record 7", "end"}));
     const Record& r = sink.records.at(0).second;
-    EXPECT_EQ(r.texts(), (RecordTexts{"120.0A", "1.000A", "0.000A", "0.000A", "+0.5%", "0/5A", 2}));
+    EXPECT_EQ(recordTexts(r), (RecordTexts{"120.0A", "1.000A", "0.000A", "0.000A", "+0.5%", "0/5A", 2}));
 }
 
 TEST_F(ReplyDecoderTest, ReceiveDecodesOnlyValidFrames) {

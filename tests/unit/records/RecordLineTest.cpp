@@ -28,7 +28,7 @@ TEST(RecordStore, MarkEmptyWritesTheEmptyValues) {
     RecordStore store;
     store.store(5, test::recordOf({"1A", "2A", "3A", "4A", "+1%", "600/5A", 2}));
     ASSERT_TRUE(store.markEmpty(5));
-    const RecordTexts r = store.read(5)->texts();
+    const RecordTexts r = recordTexts(*store.read(5));
     EXPECT_EQ(r.Ih, "30000");
     EXPECT_EQ(r.Ir, "30000");
     EXPECT_EQ(r.Is, "30000");
