@@ -51,7 +51,7 @@ std::vector<std::string> guardRails(const JobReport& report) {
 std::string nothingJudged(const JobReport& report) {
     for (const CtSection& ct : report.cts)
         for (const ReportRow& row : ct.report.rows)
-            if (row.judgement.reason == "no rated primary current")
+            if (row.judgement.reason.why == NotEvaluated::Why::NoRatedPrimary)
                 return "no record could be judged: a saved table shows no set primary current; "
                        "give --rated-primary (or rated_primary_A in the job)";
     return "no record could be judged against its class";

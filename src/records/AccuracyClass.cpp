@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "format/FillText.h"
 #include "format/NumberText.h"
 
 namespace travenor {
@@ -123,51 +122,54 @@ std::optional<Limit> limitAt(const AccuracyClass& accuracy, PercentE4 current, i
 
 namespace {
 
-const char* markerOf(const Current& current) {
-    return current.isOverload()         ? " overload"
-           : current.isMeasuringError() ? " measuring error"
-                                        : nullptr;
+// Why a reading with a marker is not evaluated; nothing for a value.
+std::optional<NotEvaluated::Why> markerOf(const Current& current, NotEvaluated::Why overload,
+                                          NotEvaluated::Why measuringError) {
+    if (current.isOverload()) return overload;
+    if (current.isMeasuringError()) return measuringError;
+    return std::nullopt;
 }
 
 }  // namespace
 
 Judgement judge(const Record& record, const AccuracyClass& accuracy,
                 std::optional<int> ratedPrimary, int ratingFactor, int band) {
+    using Why = NotEvaluated::Why;
     Judgement j;
-    if (const char* marker = markerOf(record.primary)) {
-        j.reason = std::string("primary") + marker;
+    if (const auto marker =
+            markerOf(record.primary, Why::PrimaryOverload, Why::PrimaryMeasuringError)) {
+        j.reason.why = *marker;
         return j;
     }
     const std::optional<Phase> measured = record.phase();
     if (!measured) {
-        j.reason = "no phase";
+        j.reason.why = Why::NoPhase;
         return j;
     }
-    const std::size_t phase = indexOf(*measured);
-    if (const char* marker = markerOf(record.secondary[phase])) {
-        j.reason = std::string("secondary ") + phaseLetter(*measured) + marker;
+    if (const auto marker = markerOf(record.secondary[indexOf(*measured)], Why::SecondaryOverload,
+                                     Why::SecondaryMeasuringError)) {
+        j.reason.why = *marker;
+        j.reason.phase = *measured;
         return j;
     }
     const std::optional<int> rated =
         ratedPrimary ? ratedPrimary
                      : (record.setPrimary ? std::optional<int>(*record.setPrimary) : std::nullopt);
     if (!rated || *rated <= 0) {
-        j.reason = "no rated primary current";
+        j.reason.why = Why::NoRatedPrimary;
         return j;
     }
     // microamperes / rated amperes is the percent in ten-thousandths.
     j.percentOfRated = record.primary.microamperes() / *rated;
     if (!record.error.present()) {
-        j.reason = "no ratio error";
+        j.reason.why = Why::NoRatioError;
         return j;
     }
     j.limit = limitAt(accuracy, *j.percentOfRated, ratingFactor, band);
     if (!j.limit) {
-        j.reason = *j.percentOfRated < accuracy.points.front().percentOfRated * E4
-                       ? "below " + std::to_string(accuracy.points.front().percentOfRated) +
-                             " % of rated current" +
-                             (band > 0 ? " and its " + std::to_string(band) + " % band" : "")
-                       : "above the rating factor (" + std::to_string(ratingFactor) + " %)";
+        const int lowest = accuracy.points.front().percentOfRated;
+        j.reason = {*j.percentOfRated < lowest * E4 ? Why::BelowLowestPoint : Why::AboveRatingFactor,
+                    Phase::R, lowest, band, ratingFactor};
         return j;
     }
     if (accuracy.ieee) {
@@ -184,18 +186,6 @@ Judgement judge(const Record& record, const AccuracyClass& accuracy,
     const std::int64_t error = std::abs(record.error.tenths()) * 10;
     j.verdict = error * j.limit->den <= j.limit->num ? Verdict::Pass : Verdict::Fail;
     return j;
-}
-
-const char* verdictName(Verdict verdict) {
-    switch (verdict) {
-        case Verdict::Pass:
-            return "pass";
-        case Verdict::Fail:
-            return "fail";
-        case Verdict::NotEvaluated:
-            break;
-    }
-    return "not evaluated";
 }
 
 bool limitWithinResolution(const AccuracyClass& accuracy) {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "model/Record.h"
+#include "model/Verdict.h"
 
 namespace travenor {
 
@@ -66,11 +67,10 @@ struct Limit {
 std::optional<Limit> limitAt(const AccuracyClass& accuracy, PercentE4 current, int ratingFactor,
                              int band = 0);
 
-enum class Verdict { Pass, Fail, NotEvaluated };
 
 struct Judgement {
     Verdict verdict = Verdict::NotEvaluated;
-    std::string reason;                       // why not evaluated; empty otherwise
+    NotEvaluated reason;                      // why not evaluated
     std::optional<PercentE4> percentOfRated;  // where the current is known
     std::optional<Limit> limit;
 };
@@ -82,8 +82,6 @@ struct Judgement {
 // set primary.
 Judgement judge(const Record& record, const AccuracyClass& accuracy,
                 std::optional<int> ratedPrimary, int ratingFactor, int band = 0);
-
-const char* verdictName(Verdict verdict);
 
 // The instrument's ratio error has a resolution of 0.1 %: whether the
 // class's tightest limit is no coarser than that (class 0.1), so that a

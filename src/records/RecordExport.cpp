@@ -7,6 +7,7 @@
 #include "format/FillText.h"
 #include "format/NumberText.h"
 #include "format/RatioText.h"
+#include "format/VerdictText.h"
 #include "records/CtReport.h"
 #include "records/RecordStore.h"
 #include "records/RecordTable.h"
@@ -151,7 +152,7 @@ std::string exportVerdicts(const JobReport& report, bool csv) {
             cells.push_back(j.percentOfRated ? decimalText(*j.percentOfRated, 4) : "");
             cells.push_back(j.limit ? j.limit->percentText() : "");
             cells.push_back(verdictName(j.verdict));
-            cells.push_back(j.reason);
+            cells.push_back(notEvaluatedText(j.reason));
             cells.push_back(ct.entry.id);
             cells.push_back(ctVerdictName(ct.verdict));
             rows.push_back(std::move(cells));

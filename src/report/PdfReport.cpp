@@ -17,6 +17,7 @@
 #include "format/FillText.h"
 #include "format/NumberText.h"
 #include "format/RatioText.h"
+#include "format/VerdictText.h"
 
 namespace travenor {
 
@@ -651,12 +652,12 @@ class Layout {
                 j.percentOfRated ? percentOfRatedText(*j.percentOfRated) : "-",
                 j.limit ? limitText(*j.limit) : "-",
                 verdictName(j.verdict),
-                j.reason};
+                notEvaluatedText(j.reason)};
             // A reason too long for its column goes on a line of its own.
             font(7.5);
             const double reasonWidth = textWidth() - COLUMNS[10] - 1;
             const bool ownLine =
-                painter_.fontMetrics().horizontalAdvance(q(j.reason)) > reasonWidth * scale_;
+                painter_.fontMetrics().horizontalAdvance(q(cells[10])) > reasonWidth * scale_;
             const double height = ownLine ? 2 * ROW : ROW;
             if (y_ + height > bottom()) {
                 startPage();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "format/VerdictText.h"
 #include "records/AccuracyClass.h"
 
 namespace travenor {
@@ -167,7 +168,7 @@ TEST(AccuracyClass, VerdictsAndTheirReasons) {
     for (const auto& c : cases) {
         const Judgement j = judge(c.record, c05, c.ratedPrimary, 120);
         EXPECT_EQ(verdictName(j.verdict), std::string(verdictName(c.verdict))) << c.what;
-        EXPECT_EQ(j.reason, c.reason) << c.what;
+        EXPECT_EQ(notEvaluatedText(j.reason), c.reason) << c.what;
     }
     EXPECT_EQ(*judge(at(6000, 0x85), c05, {}, 120).percentOfRated, 100 * 10000);
     // IEEE 0.3 at 100 %: RCF within 0.997 to 1.003; +0.3 % is RCF 0.99701,
