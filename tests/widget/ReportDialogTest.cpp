@@ -1,15 +1,18 @@
 // The report dialog on a day of three CT sets: its verdicts as the user
 // edits, a job file loaded, damaged or not, the PDF saved and compared with
 // the command line's of the same records and job.
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "records/ExportReader.h"
 #include "shell/ReportDialog.h"
@@ -20,6 +23,7 @@
 namespace travenor {
 namespace {
 
+#ifdef TRAVENOR_CLI_PATH
 QString pdfText(const QString& pdf) {
     QProcess run;
     run.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
@@ -30,6 +34,7 @@ QString pdfText(const QString& pdf) {
         .remove(QRegularExpression(QStringLiteral("Source[^\n]*\n")))
         .replace(QRegularExpression(QStringLiteral(" +")), QStringLiteral(" "));
 }
+#endif
 
 TEST(ReportDialog, VerdictsFollowTheEditsAndThePdfIsTheCommandLines) {
     QStandardPaths::setTestModeEnabled(true);
@@ -102,6 +107,17 @@ TEST(ReportDialog, VerdictsFollowTheEditsAndThePdfIsTheCommandLines) {
     // The PDF, and the command line's of the same records and job.
     const QString pdf = folder.filePath(QStringLiteral("window.pdf"));
     ASSERT_TRUE(dialog.savePdfTo(pdf.toStdString()));
+    // The preview lays out the report's pages.
+    int previewed = 0;
+    QTimer::singleShot(0, [&previewed] {
+        QWidget* shown = QApplication::activeModalWidget();
+        if (auto* pages = shown ? shown->findChild<QPrintPreviewWidget*>() : nullptr)
+            previewed = pages->pageCount();
+        if (shown) shown->close();
+    });
+    dialog.preview();
+    EXPECT_GE(previewed, 4);
+
     const QString job = folder.filePath(QStringLiteral("job.json"));
     const QString records = folder.filePath(QStringLiteral("day.csv"));
     for (const auto& [path, bytes] :
@@ -110,6 +126,7 @@ TEST(ReportDialog, VerdictsFollowTheEditsAndThePdfIsTheCommandLines) {
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
         out.write(bytes.data(), static_cast<qint64>(bytes.size()));
     }
+#ifdef TRAVENOR_CLI_PATH
     QProcess cli;
     cli.start(QStringLiteral(TRAVENOR_CLI_PATH),
               {"report", records, "--job", job, "-o", folder.filePath("cli.pdf")});
@@ -118,6 +135,7 @@ TEST(ReportDialog, VerdictsFollowTheEditsAndThePdfIsTheCommandLines) {
     const QString text = pdfText(pdf);
     EXPECT_TRUE(text.contains(QLatin1String("CT Bay 1 feeder")));
     EXPECT_EQ(text.toStdString(), pdfText(folder.filePath("cli.pdf")).toStdString());
+#endif
     qunsetenv("SOURCE_DATE_EPOCH");
 }
 
