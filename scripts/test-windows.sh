@@ -75,6 +75,20 @@ mkdir -p "$work/cli"
 x86_64-w64-mingw32-gcc-posix -shared -O2 -Wall -Wno-cast-function-type -Wl,--kill-at \
   -o "$work/cli/setupapi.dll" tests/wine/comm-completion-hook.c
 cp "$dir/travenor-cli.exe" "$work/cli/"
+# The window program's stand-in: the same wrappers, every setupapi call
+# (its platform plugin's screens) passed on to Wine's own.
+forward_setupapi() {  # forward_setupapi FOLDER
+  local wine_setupapi
+  wine_setupapi=$(find /usr/lib -path '*/x86_64-windows/setupapi.dll' | head -n 1)
+  [ -n "$wine_setupapi" ] || { echo "Wine's own setupapi.dll was not found" >&2; exit 1; }
+  cp "$wine_setupapi" "$1/wsetupapi.dll"
+  { echo EXPORTS
+    x86_64-w64-mingw32-objdump -p "$wine_setupapi" |
+      sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/s/^\s*\[ *[0-9]*\] \([A-Za-z_][A-Za-z0-9_@]*\)$/\1 = wsetupapi.\1/p'
+  } >"$work/setupapi-forward.def"
+  x86_64-w64-mingw32-gcc-posix -shared -O2 -Wall -Wno-cast-function-type -DFORWARD_TO_WINE \
+    -o "$1/setupapi.dll" tests/wine/comm-completion-hook.c "$work/setupapi-forward.def"
+}
 # Now and then (one cold start of Wine in five, measured) a program that
 # opens COM3 gets not one byte onto the line: its writes stay inside Wine, the
 # simulator hears nothing, and the program waits for answers that cannot
@@ -300,7 +314,16 @@ menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Trav
 for entry in "Travenor:travenor.exe" "Travenor demo:travenor-demo.exe"; do
   name=${entry%%:*} program=${entry#*:}
   [ -e "$menu/$name.lnk" ] || { echo "no Start-menu entry $name"; exit 1; }
-  wine start /unix "$menu/$name.lnk" >/dev/null 2>&1 &
+  if [ "$program" = travenor.exe ]; then
+    # The real program scans for the instrument: the simulator on COM3,
+    # reached through the tests' serial stand-ins, put beside it for now.
+    forward_setupapi "$installed"
+    start_sim --records 30 --seed 11
+    WINEDLLOVERRIDES="setupapi=n;$WINEDLLOVERRIDES" LD_PRELOAD=$work/pty-serial-shim.so \
+      wine start /unix "$menu/$name.lnk" >/dev/null 2>&1 &
+  else
+    wine start /unix "$menu/$name.lnk" >/dev/null 2>&1 &
+  fi
   started=""
   for _ in $(seq 60); do
     if pgrep -f "Program Files.Travenor.$program" >/dev/null &&
@@ -310,22 +333,23 @@ for entry in "Travenor:travenor.exe" "Travenor demo:travenor-demo.exe"; do
     sleep 0.5
   done
   [ -n "$started" ] || { echo "the Start-menu entry $name did not start $program"; exit 1; }
-  # What the demo's entry starts reads its records, as the demo above did.
-  if [ "$program" = travenor-demo.exe ]; then
-    sleep 4
-    window=$(xdotool search --name '^Travenor ' | head -n 1)
-    import -window "$window" "$work/menu-linked.png"
-    xdotool mousemove --window "$window" 791 207 click 1
-    sleep 6
-    import -window "$window" "$work/menu-read.png"
-    lines=$(table_lines "$work/menu-read.png")
-    [ "$(table_lines "$work/menu-linked.png")" -le 3 ] && [ "$lines" -ge 15 ] ||
-      { echo "the demo started from the Start menu did not fill its table"; exit 1; }
-    echo "the Start-menu entry $name starts $program, which reads $lines lines into its table"
-  else
-    echo "the Start-menu entry $name starts $program"
-  fi
+  # What each entry starts reads its records, as the demo above did: the
+  # real program once its scan has found the simulator on COM3.
+  [ "$program" = travenor.exe ] && for _ in $(seq 60); do heard_from_program && break; sleep 0.5; done
+  sleep 4
+  window=$(xdotool search --name '^Travenor ' | head -n 1)
+  shot=$work/menu-${program%.exe}
+  import -window "$window" "$shot-linked.png"
+  xdotool mousemove --window "$window" 791 207 click 1
+  sleep 8
+  import -window "$window" "$shot-read.png"
+  lines=$(table_lines "$shot-read.png")
+  [ "$(table_lines "$shot-linked.png")" -le 3 ] && [ "$lines" -ge 15 ] ||
+    { echo "$program started from the Start menu did not fill its table ($shot-read.png)"; exit 1; }
+  echo "the Start-menu entry $name starts $program, which reads $lines lines into its table"
   wineserver -k || true
+  stop_sim
+  rm -f "$installed/setupapi.dll" "$installed/wsetupapi.dll"
 done
 wine "$installed/Uninstall.exe" /S
 for _ in $(seq 40); do [ -e "$installed/travenor-cli.exe" ] || break; sleep 0.5; done

@@ -1,9 +1,12 @@
-/* Loaded into travenor-cli.exe under Wine for the tests only, never shipped:
- * built as a setupapi.dll that stands beside a test copy of the program and
+/* Loaded into the programs under Wine for the tests only, never shipped:
+ * built as a setupapi.dll that stands beside a test copy of a program and
  * is preferred to Wine's own (WINEDLLOVERRIDES=setupapi=n). Qt's serial
  * library imports setupapi for the list of ports, which the command line
- * never asks for (its port numbers are COM1 to COM16), so the calls below
- * only say that there is nothing to list.
+ * never asks for (its port numbers are COM1 to COM16), so for it the calls
+ * below only say that there is nothing to list. The window program's
+ * platform plugin needs setupapi for its screens: built with
+ * FORWARD_TO_WINE, every call goes on to Wine's own setupapi, copied beside
+ * it as wsetupapi.dll (see forward-setupapi.sh).
  *
  * Qt's serial port waits for the receive event with an OVERLAPPED that has
  * no event handle and learns of its completion from the completion port the
@@ -138,6 +141,7 @@ static void hookImports(HMODULE module) {
     }
 }
 
+#ifndef FORWARD_TO_WINE
 /* The serial library's setupapi imports: no device list here. */
 #define NOTHING_LISTED(name)                        \
     __declspec(dllexport) ULONG_PTR WINAPI name() { \
@@ -155,6 +159,7 @@ __declspec(dllexport) HANDLE WINAPI SetupDiGetClassDevsW() {
     SetLastError(ERROR_NOT_SUPPORTED);
     return INVALID_HANDLE_VALUE;
 }
+#endif
 
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
     (void)instance;
