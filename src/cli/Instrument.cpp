@@ -62,8 +62,11 @@ bool Instrument::find(int portNumber) {
     // Every slot starts empty: the output lists whatever the download fills.
     session.store.markAllEmpty();
     discovery.start(SCANNING_PERIOD);
-    poll.start(POLL_PERIOD);
     return waitUntil([this] { return session.supervisor.isLinked(); }, 3000);
+}
+
+void Instrument::startLive() {
+    poll.start(POLL_PERIOD);
 }
 
 void Instrument::startDownload() {

@@ -52,6 +52,8 @@ class Instrument : private DownloadListener {
     // The instrument on port `portNumber` alone, or by the scan over ports
     // 1 to 16 when it is 0.
     bool find(int portNumber);
+    // Live readings, asked for twice a second; a download asks for none.
+    void startLive();
     void startDownload();
     // The link's ticks stopped: nothing more is asked of the instrument.
     void stop();

@@ -96,6 +96,7 @@ int live(Instrument& instrument, ExportFormat format, int count, const QString& 
         ++written;
         wake();
     };
+    instrument.startLive();
     waitUntil(
         [&] {
             return (count > 0 && written >= count) || !failure.empty() ||
