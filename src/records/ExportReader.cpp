@@ -129,12 +129,14 @@ class JsonRows {
         // An element that is no object of ours is left out, as a line of a
         // table would be, and the rest is read: a file cut short keeps
         // every object before the cut.
+        bool whole = false;
         while (at_ < text_.size()) {
             skipBlanks();
             Row row{line_, {}};
             const std::size_t start = at_;
             std::string repeated;
-            if (object(row, repeated)) {
+            whole = object(row, repeated);
+            if (whole) {
                 // An array of objects that know a record number is an export of ours.
                 if (row.cells.count(EXPORT_COLUMNS[0]) != 0) out.recognised = true;
                 take_(row);
@@ -146,8 +148,12 @@ class JsonRows {
                 skipElement();
             }
             skipBlanks();
-            if (take(']') || !take(',')) break;
+            if (take(']')) return out;
+            if (!take(',')) break;
         }
+        // No closing bracket after a whole object: the file was cut short
+        // there, and what followed it is lost.
+        if (whole) out.unread.push_back({line_, "the file is cut short here (no closing ]), whatever followed"});
         return out;
     }
 

@@ -119,6 +119,7 @@ TEST(ExportReader, TellsAnExportOfOursFromOtherText) {
          "its header names the column number twice"},
         {"number,channel\r\n", false, 0, 0, "its header has no column primary_A"},
         {"[" + object + ",\n" + four.substr(0, four.size() - 3), true, 1, 1, ""},
+        {"[" + object + ",\n" + four + "\n", true, 2, 1, ""},
         {"[" + object + ", 42, {\"a\": [1, {}]},\n" + four + "]", true, 2, 2, ""},
         {"[{\"number\": 4, \"channel\": \"T\", \"number\": 5}, " + object + "]", true, 1, 1, ""},
         {"[{\"port\": 1, \"device\": null}]", false, 0, 0, ""},
