@@ -177,8 +177,11 @@ std::optional<int> readReportOptions(const QCommandLineParser& parser, const Opt
     if (request.format == ExportFormat::Table && !parser.isSet(o.output))
         return usage("a PDF report needs --output FILE (- for standard output)");
     if (parser.isSet(o.rated)) {
-        defaults.ratedPrimary = numberIn(parser.value(o.rated), 1, 16383);
-        if (!defaults.ratedPrimary) return usage("--rated-primary takes amperes from 1 to 16383");
+        const NumberRule rule = RATED_PRIMARY_RULE;
+        defaults.ratedPrimary = numberIn(parser.value(o.rated), rule.least, rule.most);
+        if (!defaults.ratedPrimary)
+            return usage("--rated-primary takes amperes from " + std::to_string(rule.least) +
+                         " to " + std::to_string(rule.most));
     }
     if (parser.isSet(o.factor)) {
         bool ok = false;

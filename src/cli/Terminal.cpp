@@ -3,7 +3,6 @@
 #include <QRegularExpression>
 #ifndef _WIN32
 #include <fcntl.h>
-#include <unistd.h>
 #endif
 
 #include <cerrno>
@@ -53,14 +52,7 @@ std::string writeStream(int fd, const std::string& bytes) {
                   std::fflush(standard) == 0 && std::ferror(standard) == 0;
     } else {
 #ifndef _WIN32
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            done += static_cast<std::size_t>(n);
-        }
-        written = done == bytes.size();
+        written = writeAll(fd, bytes);
 #endif
     }
     if (written) return {};

@@ -42,17 +42,17 @@ class Fields {
     }
     // A number of at most `decimals` decimals, from `least` to `most`, as a
     // whole number of its last decimal.
-    void number(const char* key, std::optional<int>& into, int least, int most, int decimals = 0) {
+    void number(const char* key, std::optional<int>& into, NumberRule rule) {
         const QJsonValue value = take(key);
         if (value.isUndefined() || value.isNull()) return;
-        const double scaled = value.toDouble() * std::pow(10, decimals);
-        if (!value.isDouble() || std::abs(scaled - std::round(scaled)) > 1e-6 ||
-            scaled < least * std::pow(10, decimals) || scaled > most * std::pow(10, decimals)) {
-            fail(key, "a number from " + std::to_string(least) + " to " + std::to_string(most) +
-                          (decimals > 0 ? " with at most one decimal" : ", whole"));
+        const auto read = value.isDouble() ? numberByRule(value.toDouble(), rule) : std::nullopt;
+        if (!read) {
+            fail(key, "a number from " + std::to_string(rule.least) + " to " +
+                          std::to_string(rule.most) +
+                          (rule.decimals > 0 ? " with at most one decimal" : ", whole"));
             return;
         }
-        into = static_cast<int>(std::lround(scaled));
+        into = read;
     }
     QJsonValue take(const char* key) {
         const QJsonValue value = object_.value(QLatin1String(key));
@@ -76,6 +76,15 @@ class Fields {
 };
 
 }  // namespace
+
+std::optional<int> numberByRule(double value, NumberRule rule) {
+    const double scale = std::pow(10, rule.decimals);
+    const double scaled = value * scale;
+    if (std::abs(scaled - std::round(scaled)) > 1e-6 || scaled < rule.least * scale ||
+        scaled > rule.most * scale)
+        return std::nullopt;
+    return static_cast<int>(std::lround(scaled));
+}
 
 std::optional<RecordRanges> parseRanges(std::string_view text, std::string& error) {
     RecordRanges ranges;
@@ -174,9 +183,9 @@ JobRead readJob(std::string_view json) {
         std::string records;
         fields.textField("records", records);
         fields.optionalText("class", ct.accuracyClass);
-        fields.number("rated_primary_A", ct.ratedPrimary, 1, 16383);
-        fields.number("rated_secondary_A", ct.ratedSecondaryTenths, 0, 25, 1);
-        fields.number("rating_factor", ct.ratingFactor, 100, 400);
+        fields.number("rated_primary_A", ct.ratedPrimary, RATED_PRIMARY_RULE);
+        fields.number("rated_secondary_A", ct.ratedSecondaryTenths, RATED_SECONDARY_RULE);
+        fields.number("rating_factor", ct.ratingFactor, RATING_FACTOR_RULE);
         fields.textField("burden_VA", ct.burden, true);
         fields.textField("manufacturer", ct.manufacturer);
         fields.textField("type", ct.type);

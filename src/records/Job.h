@@ -61,6 +61,20 @@ struct CtEntry {
     std::string serials[3];  // R, S, T
 };
 
+// What a CT's number may be, in the job file and in the window alike: its
+// bounds, and the decimals it may have.
+struct NumberRule {
+    int least;
+    int most;
+    int decimals;
+};
+inline constexpr NumberRule RATED_PRIMARY_RULE{1, 16383, 0};  // A
+inline constexpr NumberRule RATED_SECONDARY_RULE{0, 25, 1};   // A
+inline constexpr NumberRule RATING_FACTOR_RULE{100, 400, 0};  // percent
+// `value` as a whole number of its last decimal (tenths where the rule has
+// one), or nothing where it breaks the rule.
+std::optional<int> numberByRule(double value, NumberRule rule);
+
 struct Job {
     JobHeading heading;
     std::vector<CtEntry> cts;

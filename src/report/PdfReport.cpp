@@ -354,14 +354,16 @@ class Layout {
         const auto numbers = [](const std::vector<int>& list) {
             return rangesText(rangesOf(list));
         };
+        const bool oneSetOtherwise = ct_->ratedDiffers.size() == 1;
         if (!ct_->ratedDiffers.empty())
             keyLine("Set otherwise",
-                    "records " + numbers(ct_->ratedDiffers) +
-                        " were set to another primary than the rated one",
+                    (oneSetOtherwise ? "record " : "records ") + numbers(ct_->ratedDiffers) +
+                        (oneSetOtherwise ? " was" : " were") +
+                        " set to another primary than the rated one",
                     52, FAIL_COLOUR);
         if (!ct_->suspect.empty())
             keyLine("Suspect",
-                    "records " + numbers(ct_->suspect) +
+                    (ct_->suspect.size() == 1 ? "record " : "records ") + numbers(ct_->suspect) +
                         ": ratio error and currents disagree by over 0.2 %",
                     52, FAIL_COLOUR);
         y_ += 4;

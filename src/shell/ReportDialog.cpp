@@ -17,8 +17,8 @@
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QVBoxLayout>
-#include <cmath>
 
+#include "format/NumberText.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageBox.h"
 #include "platform/SafeFile.h"
@@ -72,25 +72,17 @@ std::string cellText(const QTableWidget* table, int row, int column) {
     return item ? item->text().trimmed().toStdString() : std::string();
 }
 
-// A number of the cell, at most `decimals` decimals, within the bounds, as a
-// whole number of its last decimal; a fault otherwise.
-std::optional<int> numberOf(const std::string& text, int least, int most, int decimals,
-                            const char* what, std::string& fault) {
+// A number of the cell by the job's rule for it; a fault otherwise.
+std::optional<int> numberOf(const std::string& text, NumberRule rule, const char* what,
+                            std::string& fault) {
     if (text.empty()) return std::nullopt;
     bool ok = false;
-    const double value = QString::fromStdString(text).toDouble(&ok) * std::pow(10, decimals);
-    if (!ok || std::abs(value - std::round(value)) > 1e-6 ||
-        value < least * std::pow(10, decimals) || value > most * std::pow(10, decimals)) {
-        if (fault.empty())
-            fault = std::string(what) + " takes a number from " + std::to_string(least) + " to " +
-                    std::to_string(most) + (decimals > 0 ? ", one decimal at most" : "");
-        return std::nullopt;
-    }
-    return static_cast<int>(std::lround(value));
-}
-
-std::string tenthsText(int tenths) {
-    return hundredthsText(tenths * 10);
+    const double value = QString::fromStdString(text).toDouble(&ok);
+    const auto read = ok ? numberByRule(value, rule) : std::nullopt;
+    if (!read && fault.empty())
+        fault = std::string(what) + " takes a number from " + std::to_string(rule.least) + " to " +
+                std::to_string(rule.most) + (rule.decimals > 0 ? ", one decimal at most" : "");
+    return read;
 }
 
 }  // namespace
@@ -199,7 +191,8 @@ void ReportDialog::addRow(const CtEntry& entry) {
         entry.accuracyClass.value_or(""),
         "",
         entry.ratedPrimary ? std::to_string(*entry.ratedPrimary) : "",
-        entry.ratedSecondaryTenths ? tenthsText(*entry.ratedSecondaryTenths) : "",
+        entry.ratedSecondaryTenths ? tenthsText(static_cast<unsigned>(*entry.ratedSecondaryTenths))
+                                   : "",
         entry.ratingFactor ? std::to_string(*entry.ratingFactor) : "",
         entry.burden,
         entry.manufacturer,
@@ -235,10 +228,12 @@ Job ReportDialog::job(std::map<int, std::string>* faults) const {
         } else if (fault.empty()) {
             fault = "give the class (0.5, 0.2S, 0.3 ...)";
         }
-        ct.ratedPrimary = numberOf(cell(RATED_PRIMARY), 1, 16383, 0, "the rated primary", fault);
+        ct.ratedPrimary =
+            numberOf(cell(RATED_PRIMARY), RATED_PRIMARY_RULE, "the rated primary", fault);
         ct.ratedSecondaryTenths =
-            numberOf(cell(RATED_SECONDARY), 0, 25, 1, "the rated secondary", fault);
-        ct.ratingFactor = numberOf(cell(RATING_FACTOR), 100, 400, 0, "the rating factor", fault);
+            numberOf(cell(RATED_SECONDARY), RATED_SECONDARY_RULE, "the rated secondary", fault);
+        ct.ratingFactor =
+            numberOf(cell(RATING_FACTOR), RATING_FACTOR_RULE, "the rating factor", fault);
         ct.burden = cell(BURDEN);
         ct.manufacturer = cell(MANUFACTURER);
         ct.type = cell(TYPE);

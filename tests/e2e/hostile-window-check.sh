@@ -12,13 +12,8 @@ fi
 program=$(realpath "$1")
 export QT_QPA_PLATFORM=xcb
 work=$(mktemp -d)
-openbox >/dev/null 2>&1 &
-wm=$!
+source "$(dirname "$0")/window-manager.sh"
 trap 'kill $wm ${app:-} 2>/dev/null || true; rm -rf "$work"' EXIT
-# Polls up to 20 s for a command to succeed.
-until_true() { for _ in $(seq 80); do "$@" && return 0; sleep 0.25; done; return 1; }
-until_true bash -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" ||
-  { echo "the window manager did not start on $DISPLAY"; exit 1; }
 window_named() { xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -n 1; }
 start() {  # start [ulimit -n]
   (cd "$work" && exec bash -c "${1:+ulimit -n $1;} exec \"\$0\"" "$program") >/dev/null 2>&1 &

@@ -7,13 +7,8 @@ if [ -z "${INSIDE_SERVER:-}" ]; then
   # Display numbers from 300 up: away from those other tests take from 99.
   INSIDE_SERVER=1 exec xvfb-run -a -n 300 -s "-screen 0 1366x768x24" bash "$0" "$@"
 fi
-openbox >/dev/null 2>&1 &
-wm=$!
+source "$(dirname "$0")/window-manager.sh"
 trap 'kill $wm ${app:-} 2>/dev/null || true' EXIT
-# Polls up to 20 s for a command to succeed.
-until_true() { for _ in $(seq 80); do "$@" && return 0; sleep 0.25; done; return 1; }
-until_true bash -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" ||
-  { echo "the window manager did not start on $DISPLAY"; exit 1; }
 fits() {
   read -r x y w h <<<"$(xwininfo -id "$window" |
     sed -n 's/.*\(Absolute upper-left [XY]\|Width\|Height\): *//p' | tr '\n' ' ')"
