@@ -8,15 +8,16 @@ root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 
 declare -A allowed=(
   [src/model]="model"
-  [src/format]="model format"
+  [src/text]="model text"
   [src/platform]="platform"
-  [src/link]="model format platform link"
-  [src/records]="model format platform link records"
-  [src/session]="model format platform link records session"
-  [src/report]="model format platform link records report"
-  [src/shell]="model format platform link records session report shell"
-  [src/cli]="model format platform link records session report cli"
-  [sim]="model format platform link records session shell sim"
+  [src/link]="model text platform link"
+  [src/verdicts]="model text verdicts"
+  [src/formats]="model text verdicts formats"
+  [src/session]="model text platform link session"
+  [src/report]="model text verdicts formats report"
+  [src/shell]="model text platform link verdicts formats session report shell"
+  [src/cli]="model text platform link verdicts formats session report cli"
+  [sim]="model text platform link verdicts formats session shell sim"
 )
 
 status=0
@@ -30,10 +31,23 @@ for folder in "${!allowed[@]}"; do
     fi
   done < <(grep -rHE '^#include "[a-z]+/' "$root/$folder" || true)
 done
+# The verdicts are values in and values out: no Qt at all. The core layers
+# show nothing: no Qt Widgets or printing header.
+while IFS= read -r hit; do
+  echo "layer rule broken: ${hit#"$root"/} (the verdicts use no Qt)" >&2
+  status=1
+done < <(grep -rHE '^#include <Q' "$root/src/verdicts" || true)
+for folder in model text link verdicts formats session; do
+  while IFS= read -r hit; do
+    echo "layer rule broken: ${hit#"$root"/} (a window header below the window)" >&2
+    status=1
+  done < <(grep -rHE '^#include <(QtWidgets|QtPrintSupport|QWidget|QDialog|QMessageBox|QFileDialog|QApplication|QPrint|QAbstract[A-Za-z]*View|QLabel|QPushButton|QTable)' \
+    "$root/src/$folder" || true)
+done
 # The shell's decisions are built without the window: they include no window file.
-for file in Command Core PortNotices ProgramTimers StatusRefresh Ticks Views; do
+for file in Command Core PortNotices ProgramTimers StatusRefresh Ticks Views RecordTable RecordFiles Printing RecordViews; do
   for f in "$root"/src/shell/$file.*; do
-    if grep -HE '^#include "shell/' "$f" | grep -vE 'shell/(Command|Core|PortNotices|ProgramTimers|StatusRefresh|Ticks|Views)\.h'; then
+    if grep -HE '^#include "shell/' "$f" | grep -vE 'shell/(Command|Core|PortNotices|ProgramTimers|StatusRefresh|Ticks|Views|RecordTable|RecordFiles|Printing|RecordViews)\.h'; then
       echo "layer rule broken: ${f#"$root"/} includes a window file" >&2
       status=1
     fi

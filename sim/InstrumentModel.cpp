@@ -7,7 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "format/RatioText.h"
+#include "text/RatioText.h"
 #include "platform/SafeFile.h"
 
 namespace travenor::sim {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "records/RecordExport.h"
+#include "formats/RecordExport.h"
 
 namespace travenor {
 class RecordStore;

@@ -5,8 +5,8 @@
 #include "cli/Exit.h"
 #include "cli/Terminal.h"
 #include "platform/SafeFile.h"
-#include "records/ExportReader.h"
-#include "records/RecordStore.h"
+#include "formats/ExportReader.h"
+#include "model/RecordStore.h"
 
 namespace travenor::cli {
 
@@ -47,8 +47,7 @@ int convert(const QString& file, const Render& render, const QString& output) {
         return FAILED;
     }
     RecordStore store;
-    store.markAllEmpty();
-    for (const auto& [number, record] : table.records) store.store(number, record);
+    store.replaceWith(table.records);
     std::string shortfall;
     if (!table.unread.empty()) {
         shortfall = countText(table.unread.size(), "line", "lines") + " of the file " +

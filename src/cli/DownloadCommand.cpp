@@ -43,7 +43,7 @@ std::string stoppedShortWords(const Download& download) {
 }  // namespace
 
 int download(Instrument& instrument, const Render& render, const QString& output, bool quiet) {
-    const Download& download = instrument.session.download;
+    const Download& download = instrument.session.download();
     const bool progress = !quiet && standardErrorIsTerminal();
     const auto showProgress = [&download] {
         if (download.countKnown())
@@ -62,7 +62,7 @@ int download(Instrument& instrument, const Render& render, const QString& output
 
     // What was read is written whatever the end: a short or interrupted
     // download keeps its records.
-    const auto rendered = render(instrument.session.store, shortfallOf(download));
+    const auto rendered = render(instrument.session.store(), shortfallOf(download));
     if (!rendered) return USAGE;
     if (!writeOutput(output, *rendered)) return FAILED;
     if (interrupted) {

@@ -52,17 +52,11 @@ Instrument::Instrument(std::unique_ptr<PortDirectory> directory)
 }
 
 bool Instrument::find(int portNumber) {
-    if (portNumber > 0) {
-        selection.showPort(portNumber);
-        session.supervisor.scanOnly(portNumber);
-    }
-    session.download.reset();
-    session.link.reset();
-    session.link.openPort();
+    if (portNumber > 0) selection.showPort(portNumber);
     // Every slot starts empty: the output lists whatever the download fills.
-    session.store.markAllEmpty();
+    session.restart(portNumber > 0 ? std::optional(portNumber) : std::nullopt);
     discovery.start(SCANNING_PERIOD);
-    return waitUntil([this] { return session.supervisor.isLinked(); }, 3000);
+    return waitUntil([this] { return session.isLinked(); }, 3000);
 }
 
 void Instrument::startLive() {
@@ -71,7 +65,7 @@ void Instrument::startLive() {
 
 void Instrument::startDownload() {
     downloadTicks.start(DOWNLOAD_PERIOD);
-    session.download.startDownload();
+    session.startDownload();
 }
 
 void Instrument::stop() {

@@ -8,7 +8,7 @@
 
 #include "link/PortSelection.h"
 #include "platform/QtSerialPort.h"
-#include "records/Download.h"
+#include "session/Download.h"
 #include "session/LivePresenter.h"
 #include "session/Session.h"
 #include "session/ShownReadings.h"
@@ -28,6 +28,7 @@ bool waitUntil(const std::function<bool()>& done, qint64 ms);
 // The port the user named, or the one the scan has reached.
 struct NamedPort : PortSelection {
     int number = 1;
+    std::optional<int> selectedPort() const override { return number; }
     std::string portText() const override { return std::to_string(number); }
     void showPort(int port) override { number = port; }
 };
@@ -61,10 +62,9 @@ class Instrument : private DownloadListener {
   private:
     void downloadStarted() override {}
     void noRecordsReported() override {}
-    void downloadProgressed(int) override {
-        if (progressed) progressed();
+    void downloadProgressed(const DownloadProgress& progress) override {
+        if (progress.running && progressed) progressed();
     }
-    void progressShown(bool) override {}
     void recordsToShow() override {}
     void downloadEnded(const DownloadOutcome&) override;
 };

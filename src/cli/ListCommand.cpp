@@ -5,6 +5,7 @@
 #include "cli/Commands.h"
 #include "cli/Exit.h"
 #include "cli/Terminal.h"
+#include "formats/Rows.h"
 #include "platform/SystemPortDirectory.h"
 
 namespace travenor::cli {

@@ -7,6 +7,7 @@
 #include "cli/Exit.h"
 #include "cli/Instrument.h"
 #include "cli/Terminal.h"
+#include "formats/Rows.h"
 #include "platform/ProcessControl.h"
 
 namespace travenor::cli {
@@ -45,22 +46,8 @@ std::string liveLine(ExportFormat format, const std::string& time, const ShownRe
     }
     std::vector<std::string> cells = liveCells(reading);
     cells.insert(cells.begin(), time);
-    if (format == ExportFormat::Csv) {
-        std::string line;
-        for (std::size_t i = 0; i < cells.size(); ++i)
-            line += (i > 0 ? "," : "") + csvField(cells[i]);
-        return line + "\r\n";
-    }
-    const std::vector<std::string> columns = liveColumns();
-    std::string line = "{";
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-        const bool text = i == 0 || columns[i] == "channel" || columns[i] == "status";
-        line += (i > 0 ? ", " : "") + jsonString(columns[i]) + ": " +
-                (text && !(columns[i] == "channel" && cells[i].empty())
-                     ? jsonString(cells[i])
-                     : (cells[i].empty() ? std::string("null") : cells[i]));
-    }
-    return line + "}\n";
+    if (format == ExportFormat::Csv) return csvLine(cells);
+    return jsonObject(liveColumns(), cells, {"time", "channel", "status"}) + "\n";
 }
 
 // The time of a reading in ISO 8601 with milliseconds and the offset from UTC.
@@ -83,13 +70,8 @@ int live(Instrument& instrument, ExportFormat format, int count, const QString& 
         else if (failure.empty())
             failure = writeStream(*stream, text);
     };
-    if (format == ExportFormat::Csv) {
-        std::string header;
-        for (const std::string& column : liveColumns())
-            header += (header.empty() ? "" : ",") + column;
-        put(header + "\r\n");
-    }
-    const LinkSupervisor& supervisor = instrument.session.supervisor;
+    if (format == ExportFormat::Csv) put(csvLine(liveColumns()));
+    const LinkSupervisor& supervisor = instrument.session.supervisor();
     instrument.readingTaken = [&](const DecodedReply& reading) {
         if ((count > 0 && written >= count) || !failure.empty()) return;
         put(liveLine(format, isoTimeNow(), instrument.readings, reading));

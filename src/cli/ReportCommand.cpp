@@ -6,10 +6,11 @@
 
 #include "cli/Exit.h"
 #include "cli/Terminal.h"
-#include "records/ClassReport.h"
-#include "records/CtReport.h"
-#include "records/RecordStore.h"
+#include "verdicts/RecordVerdicts.h"
+#include "verdicts/CtVerdicts.h"
+#include "model/RecordStore.h"
 #include "report/PdfReport.h"
+#include "report/VerdictExport.h"
 
 namespace travenor::cli {
 
@@ -23,10 +24,10 @@ std::string unassignedText(const std::vector<int>& numbers) {
 }
 
 // What the report must say on standard error besides its verdicts.
-std::vector<std::string> guardRails(const JobReport& report) {
+std::vector<std::string> guardRails(const JudgedJob& report) {
     const auto numbers = [](const std::vector<int>& list) { return rangesText(rangesOf(list)); };
     std::vector<std::string> lines;
-    for (const CtSection& ct : report.cts) {
+    for (const JudgedCt& ct : report.cts) {
         if (!ct.ratedDiffers.empty())
             lines.push_back("CT \"" + ct.entry.id + "\": judged by a rated primary of " +
                             std::to_string(*ct.report.ratedPrimary) + " A; record" +
@@ -40,7 +41,7 @@ std::vector<std::string> guardRails(const JobReport& report) {
     }
     if (!report.unassigned.empty()) lines.push_back(unassignedText(report.unassigned));
     if (std::any_of(report.cts.begin(), report.cts.end(),
-                    [](const CtSection& ct) { return ct.report.accuracy->ieee; }))
+                    [](const JudgedCt& ct) { return ct.report.accuracy->ieee; }))
         lines.push_back(
             "the IEEE C57.13 classes are a ratio screen on the ratio correction factor: the "
             "instrument measures no phase angle, so it is no full accuracy-class verdict");
@@ -48,9 +49,9 @@ std::vector<std::string> guardRails(const JobReport& report) {
 }
 
 // Why no record could be judged at all.
-std::string nothingJudged(const JobReport& report) {
-    for (const CtSection& ct : report.cts)
-        for (const ReportRow& row : ct.report.rows)
+std::string nothingJudged(const JudgedJob& report) {
+    for (const JudgedCt& ct : report.cts)
+        for (const JudgedRecord& row : ct.report.rows)
             if (row.judgement.reason.why == NotEvaluated::Why::NoRatedPrimary)
                 return "no record could be judged: a saved table shows no set primary current; "
                        "give --rated-primary (or rated_primary_A in the job)";
@@ -64,15 +65,14 @@ Reporting::Reporting(const Request& request, std::optional<QDateTime> epoch)
 
 std::optional<std::string> Reporting::render(const RecordStore& store,
                                              const std::string& shortfall) {
-    std::vector<std::pair<int, Record>> records;
-    for (const auto& [n, record] : filledRecords(store)) records.emplace_back(n, *record);
+    const RecordSet records = store.records();
     const Job* job = request.job ? &*request.job : nullptr;
-    JobReportMade made = jobReport(records, job, request.defaults);
+    JudgedJobMade made = judgeJob(records, job, request.defaults);
     if (!made.report) {
-        usage((job ? request.jobFile + ": " : std::string()) + made.error);
+        usage((job ? request.jobFile + ": " : std::string()) + made.fault.text());
         return std::nullopt;
     }
-    const JobReport& judged = *made.report;
+    const JudgedJob& judged = *made.report;
     failed = judged.failedRecords();
     incomplete = judged.anyIncomplete() || !judged.anyJudged();
     for (const std::string& line : guardRails(judged)) say(line);

@@ -11,7 +11,8 @@
 #include "cli/Exit.h"
 #include "cli/Terminal.h"
 #include "platform/SafeFile.h"
-#include "records/AccuracyClass.h"
+#include "formats/JobFile.h"
+#include "verdicts/AccuracyClass.h"
 
 namespace travenor::cli {
 

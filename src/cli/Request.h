@@ -6,9 +6,9 @@
 #include <string>
 #include <variant>
 
-#include "records/CtReport.h"
-#include "records/Job.h"
-#include "records/RecordExport.h"
+#include "verdicts/CtVerdicts.h"
+#include "verdicts/Job.h"
+#include "formats/RecordExport.h"
 
 namespace travenor::cli {
 

@@ -16,10 +16,6 @@ namespace travenor::cli {
 
 std::atomic<bool> interrupted{false};
 
-std::string countText(std::size_t count, const char* one, const char* many) {
-    return std::to_string(count) + " " + (count == 1 ? one : many);
-}
-
 void say(const std::string& line) {
     std::fprintf(stderr, "travenor-cli: %s\n", line.c_str());
 }

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "text/NumberText.h"
+
 #include "platform/FileSystem.h"
 
 namespace travenor::cli {
@@ -13,8 +15,6 @@ namespace travenor::cli {
 // Set once the user asks the program to stop (Ctrl-C, a terminal closed).
 extern std::atomic<bool> interrupted;
 
-// "3 records", "1 line".
-std::string countText(std::size_t count, const char* one, const char* many);
 // One line on standard error, named for the program.
 void say(const std::string& line);
 // A usage error said, with where to look: the exit code for it.

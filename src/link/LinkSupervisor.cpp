@@ -20,7 +20,7 @@ LinkSupervisor::LinkSupervisor(SerialLink& link, PortSelection& selection,
 void LinkSupervisor::discoveryTick() {
     if (!linked) {
         // A box that holds no number (the user typed into it) restarts the scan at port 1.
-        const auto current = portNumberOf(selection.portText());
+        const auto current = selection.selectedPort();
         int next = current && *current < lastPort ? *current + 1 : firstPort;
         if (next < firstPort) next = firstPort;
         selection.showPort(next);
@@ -45,7 +45,7 @@ void LinkSupervisor::pollTick() {
 void LinkSupervisor::markAlive() {
     if (!linked)
         qCInfo(logLink).noquote() << "instrument found on port"
-                                  << QString::fromStdString(selection.portText());
+                                  << selection.selectedPort().value_or(0);
     linked = true;
     answered = true;
     silent = 0;

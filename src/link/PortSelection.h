@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace travenor {
@@ -11,7 +12,10 @@ class PortSelection {
   public:
     virtual ~PortSelection() = default;
 
-    // The box's text as the program last set it or the user typed it.
+    // The port the box stands for: the number the program last put in it,
+    // or the one the user typed; nothing when the typed text is no number.
+    virtual std::optional<int> selectedPort() const = 0;
+    // The box's text as it stands, for showing it elsewhere.
     virtual std::string portText() const = 0;
     // Puts port `number` in the box.
     virtual void showPort(int number) = 0;

@@ -25,7 +25,7 @@ SerialLink::SerialLink(SerialPort& port, const PortSelection& selection)
 
 void SerialLink::openPort() {
     if (port.isOpen()) port.close();
-    if (const auto number = portNumberOf(selection.portText())) commPort = *number;
+    if (const auto number = selection.selectedPort()) commPort = *number;
     if (port.open(commPort, LineSettings{})) port.setReceiveThreshold(RECEIVE_THRESHOLD);
 }
 

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "model/Phase.h"
 #include "model/Values.h"
@@ -35,5 +37,9 @@ struct Record {
 
     bool operator==(const Record&) const = default;
 };
+
+// Records with their numbers, in the order they were read or listed.
+using NumberedRecord = std::pair<int, Record>;
+using RecordSet = std::vector<NumberedRecord>;
 
 }  // namespace travenor

@@ -13,11 +13,11 @@
 #include <cstdlib>
 #include <functional>
 
-#include "format/CurrentText.h"
-#include "format/FillText.h"
-#include "format/NumberText.h"
-#include "format/RatioText.h"
-#include "format/VerdictText.h"
+#include "text/CurrentText.h"
+#include "text/FillText.h"
+#include "text/NumberText.h"
+#include "text/RatioText.h"
+#include "text/VerdictText.h"
 
 namespace travenor {
 
@@ -99,15 +99,11 @@ std::string limitText(const Limit& limit) {
     return decimalText((limit.num * 2 + limit.den) / (2 * limit.den), 2);
 }
 
-std::string countText(int count, const char* one, const char* many) {
-    return std::to_string(count) + " " + (count == 1 ? one : many);
-}
-
 // The report painted twice: once to count its pages, once more with
 // "page k of n" on each.
 class Layout {
   public:
-    Layout(const JobReport& job, const ReportHeading& heading, QPagedPaintDevice& writer, int pages)
+    Layout(const JudgedJob& job, const ReportHeading& heading, QPagedPaintDevice& writer, int pages)
         : job_(job), heading_(heading), writer_(writer), pages_(pages) {
         const QPageSize size(heading.letter ? QPageSize::Letter : QPageSize::A4);
         const QSizeF mm = size.size(QPageSize::Millimeter);
@@ -123,7 +119,7 @@ class Layout {
         startPage();
         headingBlock();
         ctSummaryBlock();
-        for (const CtSection& ct : job_.cts) {
+        for (const JudgedCt& ct : job_.cts) {
             ct_ = &ct;
             report_ = &ct.report;
             identityBlock();
@@ -255,7 +251,7 @@ class Layout {
         rule(y_, Qt::gray);
         int failing = 0;
         int incomplete = 0;
-        for (const CtSection& ct : job_.cts) {
+        for (const JudgedCt& ct : job_.cts) {
             need(ROW);
             int passed = 0, failed = 0, other = 0;
             for (const PhaseSummary& p : ct.report.phases) {
@@ -301,17 +297,18 @@ class Layout {
     }
 
     // "600/5 A": the CT's rated ratio, as the job or its records give it.
-    static std::string ratedRatioText(const CtSection& ct) {
+    static std::string ratedRatioText(const JudgedCt& ct) {
         std::string primary =
             ct.report.ratedPrimary ? std::to_string(*ct.report.ratedPrimary) : std::string();
         int tenths = ct.entry.ratedSecondaryTenths.value_or(0);
-        for (const ReportRow& row : ct.report.rows) {
+        for (const JudgedRecord& row : ct.report.rows) {
             if (primary.empty() && row.record.setPrimary && *row.record.setPrimary > 0)
                 primary = std::to_string(*row.record.setPrimary);
             if (tenths == 0) tenths = row.record.rated();
         }
         if (primary.empty()) primary = "?";
-        return primary + "/" + (tenths > 0 ? hundredthsText(tenths * 10) : "?") + " A";
+        return tenths > 0 ? ratioAmperesText(primary, static_cast<std::uint8_t>(tenths))
+                          : primary + "/? A";
     }
 
     // The CT's own page: what it is, and its verdict in words.
@@ -345,7 +342,7 @@ class Layout {
         keyLine("Verdict", std::string(ctVerdictName(ct_->verdict)) + ": " + ctVerdictText(*ct_),
                 52, verdictColour(ct_->verdict));
         if (ct_->tightest) {
-            const ReportRow& row = report_->rows[*ct_->tightest];
+            const JudgedRecord& row = report_->rows[*ct_->tightest];
             keyLine("Nearest its limit",
                     "record " + std::to_string(row.number) + ", " + percentText(row.record.error) +
                         " % against " + limitText(*row.judgement.limit) + " % at " +
@@ -414,7 +411,7 @@ class Layout {
         };
         for (std::size_t phase = 0; phase < 4; ++phase) {
             const PhaseSummary& p = report_->phases[phase];
-            if (phase == ClassReport::NO_PHASE && p.records == 0) continue;
+            if (phase == RecordVerdicts::NO_PHASE && p.records == 0) continue;
             row(PHASES[phase], p, false);
             all.records += p.records;
             all.passed += p.passed;
@@ -544,7 +541,7 @@ class Layout {
         }
         // The records: those not evaluated first, so a verdict is drawn on top.
         for (const Verdict kind : {Verdict::NotEvaluated, Verdict::Pass, Verdict::Fail})
-            for (const ReportRow& row : report_->rows) {
+            for (const JudgedRecord& row : report_->rows) {
                 if (!row.record.phase() || indexOf(*row.record.phase()) != phase ||
                     row.judgement.verdict != kind || !row.judgement.percentOfRated ||
                     !row.record.error.present())
@@ -633,7 +630,7 @@ class Layout {
         y_ += 7;
         heads();
         for (std::size_t i = 0; i < report_->rows.size(); ++i) {
-            const ReportRow& row = report_->rows[i];
+            const JudgedRecord& row = report_->rows[i];
             const Judgement& j = row.judgement;
             const Record& r = row.record;
             const std::optional<Phase> phase = r.phase();
@@ -643,12 +640,11 @@ class Layout {
             const std::string cells[] = {
                 std::to_string(row.number),
                 phase ? phaseLetter(*phase) : "-",
-                r.setPrimary ? std::to_string(*r.setPrimary) + "/" + hundredthsText(r.rated() * 10)
-                             : "-",
+                r.setPrimary ? ratioNumbersText(std::to_string(*r.setPrimary), r.rated()) : "-",
                 reading(r.primary),
                 phase ? reading(r.secondary[indexOf(*phase)]) : "-",
                 r.ratio.inRange
-                    ? std::to_string(r.ratio.primary) + "/" + hundredthsText(r.rated() * 10)
+                    ? ratioNumbersText(std::to_string(r.ratio.primary), r.rated())
                     : "-",
                 r.error.present() ? percentText(r.error) : "-",
                 j.percentOfRated ? percentOfRatedText(*j.percentOfRated) : "-",
@@ -686,9 +682,9 @@ class Layout {
         }
     }
 
-    const JobReport& job_;
-    const CtSection* ct_ = nullptr;
-    const ClassReport* report_ = nullptr;
+    const JudgedJob& job_;
+    const JudgedCt* ct_ = nullptr;
+    const RecordVerdicts* report_ = nullptr;
     const ReportHeading& heading_;
     QPagedPaintDevice& writer_;
     QPainter painter_;
@@ -705,7 +701,7 @@ class Layout {
 namespace {
 
 // The report on a PDF writer of its own, counting its pages.
-QByteArray writePdf(const JobReport& report, const ReportHeading& heading, int& pages) {
+QByteArray writePdf(const JudgedJob& report, const ReportHeading& heading, int& pages) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -719,13 +715,13 @@ QByteArray writePdf(const JobReport& report, const ReportHeading& heading, int& 
 
 }  // namespace
 
-void paintReport(const JobReport& report, const ReportHeading& heading, QPagedPaintDevice& device) {
+void paintReport(const JudgedJob& report, const ReportHeading& heading, QPagedPaintDevice& device) {
     int pages = 0;
     writePdf(report, heading, pages);
     Layout(report, heading, device, pages).run();
 }
 
-QByteArray pdfReport(const JobReport& report, const ReportHeading& heading) {
+QByteArray pdfReport(const JudgedJob& report, const ReportHeading& heading) {
     int pages = 0;
     QByteArray bytes;
     for (int pass = 0; pass < 2; ++pass) bytes = writePdf(report, heading, pages);

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "records/CtReport.h"
+#include "verdicts/CtVerdicts.h"
 
 namespace travenor {
 
@@ -42,8 +42,8 @@ std::string reportTime(const std::optional<QDateTime>& fixed);
 // ratio error against current per measured phase with the class's limits,
 // and its records with their verdicts; signature lines at the end; "page k
 // of n" on each page. Needs a QGuiApplication for its fonts.
-QByteArray pdfReport(const JobReport& report, const ReportHeading& heading);
+QByteArray pdfReport(const JudgedJob& report, const ReportHeading& heading);
 // The same pages on another paged device: a printer, a print preview.
-void paintReport(const JobReport& report, const ReportHeading& heading, QPagedPaintDevice& device);
+void paintReport(const JudgedJob& report, const ReportHeading& heading, QPagedPaintDevice& device);
 
 }  // namespace travenor

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "format/CurrentText.h"
-#include "format/RatioText.h"
+#include "text/CurrentText.h"
+#include "text/RatioText.h"
 #include "link/DecodedReply.h"
 #include "session/LiveView.h"
 

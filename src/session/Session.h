@@ -1,13 +1,14 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include "link/LinkSupervisor.h"
 #include "link/LiveReadings.h"
 #include "link/ReplyDecoder.h"
 #include "link/SerialLink.h"
-#include "records/Download.h"
-#include "records/RecordStore.h"
+#include "session/Download.h"
+#include "model/RecordStore.h"
 
 namespace travenor {
 
@@ -30,26 +31,41 @@ class Session : private LiveReadings {
     // cannot go on once no instrument answers, and this is where it ends.
     void discoveryTick();
     // Asks for a live reading while linked and not downloading.
-    void pollTick() { supervisor.pollTick(); }
+    void pollTick() { supervisor_.pollTick(); }
     // Re-sends a missing request while a download runs.
-    void downloadTick() { download.downloadTick(); }
+    void downloadTick() { download_.downloadTick(); }
+
+    // Back to no link and no download, the store emptied and the port of the
+    // selection opened; with `onlyPort`, the scan probes that port alone.
+    void restart(std::optional<int> onlyPort = std::nullopt);
+    // The Read command.
+    void startDownload() { download_.startDownload(); }
+    bool isLinked() const { return supervisor_.isLinked(); }
+
+    const RecordStore& store() const { return store_; }
+    RecordStore& store() { return store_; }
+    const Download& download() const { return download_; }
+    Download& download() { return download_; }
+    SerialLink& link() { return link_; }
+    const LinkSupervisor& supervisor() const { return supervisor_; }
+    LinkSupervisor& supervisor() { return supervisor_; }
+    ReplyDecoder& decoder() { return decoder_; }
 
     // Each live reading as values.
     std::function<void(const DecodedReply&)> liveReadingTaken;
     // The instrument has begun answering (true) or fallen silent (false).
     std::function<void(bool linked)> linkChanged;
 
-    RecordStore store;
-    SerialLink link;
-    Download download;
-    LinkSupervisor supervisor;
-    ReplyDecoder decoder;
-
   private:
     void showLiveReading(const DecodedReply& reading) override;
     // Tells of a change of the link since it was last told.
     void noticeLink();
 
+    RecordStore store_;
+    SerialLink link_;
+    Download download_;
+    LinkSupervisor supervisor_;
+    ReplyDecoder decoder_;
     SerialPort& port;
     bool linked = false;
 };

@@ -15,14 +15,15 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "platform/Log.h"
 #include "platform/QtFileDialogs.h"
 #include "platform/QtFileSystem.h"
 #include "platform/QtMessageBox.h"
 #include "platform/QtPrinter.h"
 #include "platform/SerialPort.h"
 #include "platform/TimeOfDay.h"
-#include "records/RecordExport.h"
-#include "records/RecordFiles.h"
+#include "formats/RecordExport.h"
+#include "shell/RecordFiles.h"
 #include "shell/Core.h"
 #include "shell/MainWindow.h"
 #include "shell/PrintRangeDialog.h"
@@ -54,10 +55,10 @@ Application::Application(std::unique_ptr<SerialPort> port, ApplicationOptions op
     programCore = std::make_unique<Core>(CoreParts{
         *serialPort, views, views, views, views, views, *programTimers, *fileSystem, *messages,
         *printer, options.programFolder, std::move(pending), [] { return timeOfDayText(); }});
-    files = std::make_unique<RecordFiles>(programCore->table, views, *fileDialogs, *fileSystem,
+    files = std::make_unique<RecordFiles>(programCore->table(), views, *fileDialogs, *fileSystem,
                                           *messages, [this] { return presetFileName(); });
 
-    windowViews->storeHoldsRecords = [this] { return !filledRecords(programCore->store).empty(); };
+    windowViews->storeHoldsRecords = [this] { return programCore->store().holdsRecords(); };
     windowViews->tellPortDevices([this](int number) {
         const std::string device = serialPort->deviceName(number);
         if (device.empty()) return device;
@@ -88,28 +89,28 @@ Application::~Application() {
 }
 
 SerialLink& Application::link() {
-    return programCore->link;
+    return programCore->link();
 }
 LinkSupervisor& Application::supervisor() {
-    return programCore->supervisor;
+    return programCore->supervisor();
 }
 ReplyDecoder& Application::decoder() {
-    return programCore->session.decoder;
+    return programCore->decoder();
 }
 RecordStore& Application::store() {
-    return programCore->store;
+    return programCore->store();
 }
 RecordTable& Application::table() {
-    return programCore->table;
+    return programCore->table();
 }
 Download& Application::download() {
-    return programCore->download;
+    return programCore->download();
 }
 StatusRefresh& Application::status() {
-    return programCore->status;
+    return programCore->status();
 }
 Printing& Application::printing() {
-    return programCore->printing;
+    return programCore->printing();
 }
 
 void Application::wireTimers() {
@@ -119,7 +120,7 @@ void Application::wireTimers() {
 }
 
 void Application::load() {
-    programCore->status.loadMainWindow();
+    programCore->status().loadMainWindow();
 }
 
 QPoint placeOnScreen(const QRect& frame, const QRect& available) {
@@ -162,13 +163,13 @@ void Application::runCommand(Command command) {
             files->openTable();
             break;
         case Command::Read:
-            programCore->download.startDownload();
+            programCore->download().startDownload();
             break;
         case Command::Save:
             files->saveTable();
             break;
         case Command::Clear:
-            programCore->table.clearRecords();
+            programCore->table().clearRecords();
             break;
         case Command::Print:
             showPrintDialog();
@@ -183,17 +184,19 @@ void Application::runCommand(Command command) {
 }
 
 void Application::openFile(const std::string& path) {
-    if (programCore->download.isDownloading() || !mainWindow->isEnabled()) return;
+    if (programCore->download().isDownloading() || !mainWindow->isEnabled()) return;
     files->openFile(path);
 }
 
 void Application::routeToolbarButton(Command command) {
-    if (programCore->download.isDownloading()) return;
-    // Whatever a command started from the toolbar fails with ends here,
-    // quietly; the program goes on.
+    if (programCore->download().isDownloading()) return;
+    // Whatever a command started from the toolbar fails with ends here: it
+    // is said, in the log and in a box, and the program goes on.
     try {
         runCommand(command);
-    } catch (const std::exception&) {
+    } catch (const std::exception& failure) {
+        qCWarning(logFiles) << "a command failed:" << failure.what();
+        messages->show(std::string("The command failed: ") + failure.what(), "Travenor");
     }
 }
 
@@ -247,15 +250,13 @@ ReportDialog* Application::reportDialog() const {
 }
 
 void Application::showReportDialog() {
-    if (programCore->download.isDownloading()) return;
+    if (programCore->download().isDownloading()) return;
     if (report) {
         report->raise();
         report->activateWindow();
         return;
     }
-    std::vector<std::pair<int, Record>> records;
-    for (const auto& [n, record] : filledRecords(programCore->store))
-        records.emplace_back(n, *record);
+    RecordSet records = programCore->store().records();
     if (records.empty()) {
         messages->show("There are no records to report on: Read them, or Open a record table.",
                        "Report");
@@ -270,7 +271,7 @@ void Application::showReportDialog() {
 
 void Application::printRangeOk() {
     if (!printDialog) return;
-    const auto rejected = programCore->printing.acceptRange(printDialog->printAll(),
+    const auto rejected = programCore->printing().acceptRange(printDialog->printAll(),
                                                             printDialog->firstText().toStdString(),
                                                             printDialog->lastText().toStdString());
     if (rejected) {
@@ -283,7 +284,7 @@ void Application::printRangeOk() {
 }
 
 void Application::printRangeCancelled() {
-    programCore->printing.cancelRange();
+    programCore->printing().cancelRange();
     mainWindow->setEnabled(true);
     closePrintDialog();
 }

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "platform/MessageBox.h"
-#include "records/RecordViews.h"
+#include "shell/RecordViews.h"
 
 namespace travenor {
 
@@ -31,19 +31,15 @@ Core::Core(CoreParts parts)
     : progressView(parts.progress),
       messages(parts.messages),
       processPendingEvents(std::move(parts.processPendingEvents)),
-      session(parts.port, parts.selection, *this),
-      store(session.store),
-      link(session.link),
-      table(store, parts.table, parts.files, parts.scratchFolder),
-      download(session.download),
-      supervisor(session.supervisor),
-      presenter(parts.live),
-      status({parts.status, parts.ticks, parts.selection, presenter, parts.progress, link,
-              supervisor, download, table},
-             std::move(parts.clock)),
-      printing(table, parts.table, parts.printer, parts.messages) {
-    session.liveReadingTaken = [this](const DecodedReply& reading) {
-        presenter.showLiveReading(reading);
+      session_(parts.port, parts.selection, *this),
+      table_(session_.store(), parts.table, parts.files, parts.scratchFolder),
+      presenter_(parts.live),
+      status_({parts.status, parts.ticks, parts.selection, presenter_, parts.progress,
+               session_.link(), session_.supervisor(), session_.download(), table_},
+              std::move(parts.clock)),
+      printing_(table_, parts.table, parts.printer, parts.messages) {
+    session_.liveReadingTaken = [this](const DecodedReply& reading) {
+        presenter_.showLiveReading(reading);
         if (liveReadingTaken) liveReadingTaken(reading);
     };
 }
@@ -51,25 +47,25 @@ Core::Core(CoreParts parts)
 void Core::tick(Tick tick) {
     switch (tick) {
         case Tick::Status:
-            status.refreshStatus();
+            status_.refreshStatus();
             break;
         case Tick::Discovery:
-            session.discoveryTick();
+            session_.discoveryTick();
             break;
         case Tick::Poll:
-            session.pollTick();
+            session_.pollTick();
             break;
         case Tick::Download:
-            session.downloadTick();
+            session_.downloadTick();
             break;
         case Tick::PrintRequest:
-            printing.printRequestCheck();
+            printing_.printRequestCheck();
             break;
     }
 }
 
 void Core::downloadStarted() {
-    table.showTable();
+    table_.showTable();
     if (processPendingEvents) processPendingEvents();
 }
 
@@ -77,16 +73,16 @@ void Core::noRecordsReported() {
     messages.show("Error\r\n", "  Error!");
 }
 
-void Core::downloadProgressed(int percent) {
-    progressView.showProgress(percent);
-}
-
-void Core::progressShown(bool shown) {
-    progressView.setProgressShown(shown);
+void Core::downloadProgressed(const DownloadProgress& progress) {
+    if (progress.running) progressView.showProgress(progress.percent);
+    if (progress.running != progressOnScreen) {
+        progressOnScreen = progress.running;
+        progressView.setProgressShown(progress.running);
+    }
 }
 
 void Core::recordsToShow() {
-    table.showTable();
+    table_.showTable();
 }
 
 void Core::downloadEnded(const DownloadOutcome& outcome) {

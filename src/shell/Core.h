@@ -3,9 +3,9 @@
 #include <functional>
 #include <string>
 
-#include "records/Download.h"
-#include "records/Printing.h"
-#include "records/RecordTable.h"
+#include "session/Download.h"
+#include "shell/Printing.h"
+#include "shell/RecordTable.h"
 #include "session/LivePresenter.h"
 #include "session/Session.h"
 #include "shell/StatusRefresh.h"
@@ -56,6 +56,7 @@ class Core : private DownloadListener {
     ProgressView& progressView;
     MessageBox& messages;
     std::function<void()> processPendingEvents;
+    bool progressOnScreen = false;
 
   public:
     explicit Core(CoreParts parts);
@@ -68,21 +69,27 @@ class Core : private DownloadListener {
     // Each live reading as values, after the live view has shown it.
     std::function<void(const DecodedReply&)> liveReadingTaken;
 
-    Session session;
-    RecordStore& store;
-    SerialLink& link;
-    RecordTable table;
-    Download& download;
-    LinkSupervisor& supervisor;
-    LivePresenter presenter;
-    StatusRefresh status;
-    Printing printing;
+    Session& session() { return session_; }
+    RecordStore& store() { return session_.store(); }
+    SerialLink& link() { return session_.link(); }
+    Download& download() { return session_.download(); }
+    LinkSupervisor& supervisor() { return session_.supervisor(); }
+    ReplyDecoder& decoder() { return session_.decoder(); }
+    RecordTable& table() { return table_; }
+    LivePresenter& presenter() { return presenter_; }
+    StatusRefresh& status() { return status_; }
+    Printing& printing() { return printing_; }
 
   private:
+    Session session_;
+    RecordTable table_;
+    LivePresenter presenter_;
+    StatusRefresh status_;
+    Printing printing_;
+
     void downloadStarted() override;
     void noRecordsReported() override;
-    void downloadProgressed(int percent) override;
-    void progressShown(bool shown) override;
+    void downloadProgressed(const DownloadProgress& progress) override;
     void recordsToShow() override;
     void downloadEnded(const DownloadOutcome& outcome) override;
 };

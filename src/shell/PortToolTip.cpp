@@ -11,12 +11,13 @@
 
 namespace travenor {
 
-PortToolTip::PortToolTip(QWidget* portBox, QWidget* portName, std::function<std::string()> portText,
+PortToolTip::PortToolTip(QWidget* portBox, QWidget* portName,
+                         std::function<std::optional<int>()> selectedPort,
                          std::function<std::string(int)> deviceFor)
     : QObject(portBox),
       portBox(portBox),
       portName(portName),
-      portText(std::move(portText)),
+      selectedPort(std::move(selectedPort)),
       deviceFor(std::move(deviceFor)) {
     portBox->installEventFilter(this);
     portName->installEventFilter(this);
@@ -34,7 +35,7 @@ bool PortToolTip::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void PortToolTip::update() {
-    const auto number = portNumberOf(portText());
+    const auto number = selectedPort();
     const std::string device = number ? deviceFor(*number) : std::string();
     const QString tip = device.empty()
                             ? QStringLiteral("No device for this port number")

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <functional>
+#include <optional>
 #include <string>
 
 class QWidget;
@@ -14,7 +15,8 @@ namespace travenor {
 class PortToolTip : public QObject {
     Q_OBJECT
   public:
-    PortToolTip(QWidget* portBox, QWidget* portName, std::function<std::string()> portText,
+    PortToolTip(QWidget* portBox, QWidget* portName,
+                std::function<std::optional<int>()> selectedPort,
                 std::function<std::string(int)> deviceFor);
 
     void update();
@@ -25,7 +27,7 @@ class PortToolTip : public QObject {
   private:
     QWidget* portBox;
     QWidget* portName;
-    std::function<std::string()> portText;
+    std::function<std::optional<int>()> selectedPort;
     std::function<std::string(int)> deviceFor;
 };
 

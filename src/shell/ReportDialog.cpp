@@ -18,7 +18,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "format/NumberText.h"
+#include "formats/JobFile.h"
+#include "text/NumberText.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageBox.h"
 #include "platform/SafeFile.h"
@@ -87,7 +88,7 @@ std::optional<int> numberOf(const std::string& text, NumberRule rule, const char
 
 }  // namespace
 
-ReportDialog::ReportDialog(std::vector<std::pair<int, Record>> records, Services services,
+ReportDialog::ReportDialog(RecordSet records, Services services,
                            QWidget* parent)
     : QDialog(parent), records(std::move(records)), services(std::move(services)) {
     setObjectName(QStringLiteral("ReportDialog"));
@@ -245,27 +246,27 @@ Job ReportDialog::job(std::map<int, std::string>* faults) const {
     return job;
 }
 
-std::optional<JobReport> ReportDialog::report() const {
+std::optional<JudgedJob> ReportDialog::report() const {
     std::map<int, std::string> faults;
     const Job made = job(&faults);
     if (!faults.empty() || made.cts.empty()) return std::nullopt;
-    JobReportMade judged = jobReport(records, &made, JobDefaults{});
+    JudgedJobMade judged = judgeJob(records, &made, JobDefaults{});
     return judged.report;
 }
 
 void ReportDialog::refresh() {
     std::map<int, std::string> faults;
     const Job made = job(&faults);
-    std::optional<JobReport> judged;
+    std::optional<JudgedJob> judged;
     std::string jobFault;
     if (faults.empty() && !made.cts.empty()) {
-        JobReportMade result = jobReport(records, &made, JobDefaults{});
+        JudgedJobMade result = judgeJob(records, &made, JobDefaults{});
         judged = std::move(result.report);
-        // A fault of the job as a whole names its CT: shown on that row.
-        for (int row = 0; !judged && row < cts->rowCount(); ++row)
-            if (result.error.find("CT \"" + cellText(cts, row, ID) + "\"") == 0)
-                faults.emplace(row, result.error.substr(result.error.find(": ") + 2));
-        if (!judged && faults.empty()) jobFault = result.error;
+        // A fault of the job is shown on its CT's row.
+        if (!judged && static_cast<int>(result.fault.entry) < cts->rowCount())
+            faults.emplace(static_cast<int>(result.fault.entry), result.fault.message);
+        else if (!judged)
+            jobFault = result.fault.text();
     }
     refreshing = true;
     QStringList said;
@@ -278,7 +279,7 @@ void ReportDialog::refresh() {
             text = fault->second;
             colour = QColor(200, 0, 0);
         } else if (judged) {
-            const CtSection& ct = judged->cts[static_cast<std::size_t>(row)];
+            const JudgedCt& ct = judged->cts[static_cast<std::size_t>(row)];
             text = std::string(ctVerdictName(ct.verdict)) + ": " + ctVerdictText(ct);
             colour = ct.verdict == CtVerdict::Fails        ? QColor(200, 0, 0)
                      : ct.verdict == CtVerdict::Incomplete ? QColor(160, 90, 0)

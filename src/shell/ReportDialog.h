@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "model/Record.h"
-#include "records/CtReport.h"
-#include "records/Job.h"
+#include "verdicts/CtVerdicts.h"
+#include "verdicts/Job.h"
 
 class QLabel;
 class QLineEdit;
@@ -52,13 +52,13 @@ class ReportDialog : public QDialog {
         COLUMN_COUNT = SERIAL_R + 3
     };
 
-    ReportDialog(std::vector<std::pair<int, Record>> records, Services services,
+    ReportDialog(RecordSet records, Services services,
                  QWidget* parent = nullptr);
 
     // The job the fields hold, with the first fault of each row by row.
     Job job(std::map<int, std::string>* faults = nullptr) const;
     // The report of the job, or nothing while a row is at fault.
-    std::optional<JobReport> report() const;
+    std::optional<JudgedJob> report() const;
 
     QLineEdit* headingField(const char* key) const;
     QTableWidget* table() const { return cts; }
@@ -83,7 +83,7 @@ class ReportDialog : public QDialog {
     void remember(const std::string& path);
     void rememberHeading() const;
 
-    std::vector<std::pair<int, Record>> records;
+    RecordSet records;
     Services services;
     std::map<std::string, QLineEdit*> heading;
     QTableWidget* cts = nullptr;

@@ -5,9 +5,9 @@
 #include "link/LinkSupervisor.h"
 #include "link/PortSelection.h"
 #include "link/SerialLink.h"
-#include "records/Download.h"
-#include "records/RecordTable.h"
-#include "records/RecordViews.h"
+#include "session/Download.h"
+#include "shell/RecordTable.h"
+#include "shell/RecordViews.h"
 #include "session/LivePresenter.h"
 #include "shell/Views.h"
 

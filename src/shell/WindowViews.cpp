@@ -1,5 +1,6 @@
 #include "shell/WindowViews.h"
 
+#include "link/SerialLink.h"
 #include "shell/MainWindow.h"
 #include "shell/PortToolTip.h"
 
@@ -29,13 +30,21 @@ void WindowViews::tellPortDevices(std::function<std::string(int)> deviceFor) {
     // Owned by the port box, it goes with the window.
     new PortToolTip(
         window.control(Control::PortBox), window.control(Control::PortName),
-        [this] { return portText(); }, std::move(deviceFor));
+        [this] { return selectedPort(); }, std::move(deviceFor));
 }
 
 std::string WindowViews::portText() const {
     return window.text(Control::PortBox);
 }
+std::optional<int> WindowViews::selectedPort() const {
+    // The number the program put there stands while the box shows it; what
+    // the user typed instead is read as a port number.
+    const std::string text = portText();
+    if (shownPort && text == std::to_string(*shownPort)) return shownPort;
+    return portNumberOf(text);
+}
 void WindowViews::showPort(int number) {
+    shownPort = number;
     window.setText(Control::PortBox, std::to_string(number));
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include "link/PortSelection.h"
-#include "records/RecordViews.h"
+#include "shell/RecordViews.h"
 #include "shell/Views.h"
 
 namespace travenor {
@@ -27,6 +28,7 @@ class WindowViews : public PortSelection,
     // port number stands for.
     void tellPortDevices(std::function<std::string(int)> deviceFor);
 
+    std::optional<int> selectedPort() const override;
     std::string portText() const override;
     void showPort(int number) override;
 
@@ -58,6 +60,7 @@ class WindowViews : public PortSelection,
 
   private:
     MainWindow& window;
+    std::optional<int> shownPort;  // the number showPort last put in the box
 };
 
 }  // namespace travenor

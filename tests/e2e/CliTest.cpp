@@ -11,12 +11,13 @@
 #include <csignal>
 #include <functional>
 
-#include "format/FillText.h"
+#include "text/FillText.h"
 #include "link/DecodedReply.h"
 #include "platform/QtSerialPort.h"
-#include "records/RecordExport.h"
-#include "records/RecordStore.h"
-#include "records/RecordTable.h"
+#include "formats/RecordExport.h"
+#include "formats/Rows.h"
+#include "model/RecordStore.h"
+#include "formats/TableText.h"
 #include "sim/InstrumentModel.h"
 #include "support/CliRun.h"
 #include "support/SimProcess.h"
@@ -50,7 +51,7 @@ TEST(Cli, DownloadsInEveryFormat) {
     ASSERT_EQ(table.exitCode, 0) << table.err.toStdString();
     QFile saved(tableFile);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-    EXPECT_EQ(saved.readAll().toStdString(), RecordTable::tableText(expected, 1, 3500) + "\r\n");
+    EXPECT_EQ(saved.readAll().toStdString(), tableText(expected, 1, 3500) + "\r\n");
     std::printf("500 records by the command line, table: %.2f s\n", table.seconds);
 
     // CSV and JSON: numbers a script reads as numbers, each the value the
@@ -206,7 +207,7 @@ TEST(Cli, BadOptionsAreUsageErrors) {
 // JSON.
 TEST(Cli, ConvertAndListSayWhatTheyFound) {
     QTemporaryDir folder;
-    const std::string top = RecordTable::TITLE_LINE + "\r\n" + RecordTable::HEADER_LINE + "\r\n";
+    const std::string top = table::TITLE_LINE + "\r\n" + table::HEADER_LINE + "\r\n";
     const std::string line =
         "NO.0005    600.0A   198.9mA      5.001A     4.997A   -0.2%     600/5A     R";
     const struct {
@@ -226,7 +227,7 @@ TEST(Cli, ConvertAndListSayWhatTheyFound) {
          "5,R,600.0,0.1989,5.001,4.997,-0.2,,5.0,600,\r\n",
          nullptr},
         {"LF table to json",
-         "Travenor\n" + RecordTable::HEADER_LINE + "\n" + line + "\n",
+         "Travenor\n" + table::HEADER_LINE + "\n" + line + "\n",
          {"--format", "json"},
          0,
          "[\n  {\"number\": 5, \"channel\": \"R\", \"primary_A\": 600.0, \"secondary_R_A\": "
@@ -276,7 +277,7 @@ TEST(Cli, ConvertAndListSayWhatTheyFound) {
 // report: each record judged against its class; exit 5 when one failed.
 TEST(Cli, ReportJudgesEachRecordAgainstItsClass) {
     QTemporaryDir folder;
-    const std::string top = RecordTable::TITLE_LINE + "\r\n" + RecordTable::HEADER_LINE + "\r\n";
+    const std::string top = table::TITLE_LINE + "\r\n" + table::HEADER_LINE + "\r\n";
     // 600 A at 600 A rated: +0.5 % passes class 0.5, +0.6 % fails; 24 A is 4 %.
     const std::string pass =
         "NO.0001    600.0A    5.000A      5.000A     5.000A   +0.5%     600/5A     R";
@@ -417,7 +418,7 @@ TEST(Cli, OutputGoesOnlyWhereAFileMay) {
     test::SimProcess sim({"--records", "5", "--no-line-delay"});
     ASSERT_TRUE(sim.started);
     const QString device = QString::fromStdString(sim.path());
-    const std::string table = RecordTable::tableText(storeOf(5, 1), 1, 3500) + "\r\n";
+    const std::string table = tableText(storeOf(5, 1), 1, 3500) + "\r\n";
     test::TargetFolder place;
     for (const test::Target& target : place.targets) {
         const std::string before = place.snapshot();

@@ -9,8 +9,8 @@
 #include <csignal>
 
 #include "link/DecodedReply.h"
-#include "records/RecordStore.h"
-#include "records/RecordTable.h"
+#include "model/RecordStore.h"
+#include "formats/TableText.h"
 #include "sim/InstrumentModel.h"
 #include "support/Wait.h"
 
@@ -135,7 +135,7 @@ TEST(Process, EveryProgramAnswersItsCommandLine) {
             store.store(n, DecodedReply::from(records[static_cast<std::size_t>(n - 1)]).record());
         QFile file(table);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(RecordTable::tableText(store, 1, 3500).c_str());
+        file.write(tableText(store, 1, 3500).c_str());
     }
     QProcessEnvironment logged = headless;
     logged.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("travenor.files.info=true"));

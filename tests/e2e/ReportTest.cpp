@@ -7,9 +7,9 @@
 #include <QTemporaryDir>
 #include <array>
 
-#include "records/RecordExport.h"
-#include "records/RecordStore.h"
-#include "records/RecordTable.h"
+#include "formats/RecordExport.h"
+#include "model/RecordStore.h"
+#include "formats/TableText.h"
 #include "support/CliRun.h"
 #include "support/CtDay.h"
 #include "support/FieldRecord.h"
@@ -185,7 +185,7 @@ TEST(Report, FromASavedTableAndOnThePaperOfTheLocale) {
     store.markAllEmpty();
     for (const Known& k : knownRecords()) store.store(k.number, k.record);
     const QString table =
-        write(folder, "saved.txt", RecordTable::tableText(store, 1, RecordStore::LAST_SLOT));
+        write(folder, "saved.txt", tableText(store, 1, RecordStore::LAST_SLOT));
     const QString pdf = folder.filePath(QStringLiteral("report.pdf"));
 
     ASSERT_EQ(

@@ -21,12 +21,12 @@ struct CoreOnFakes {
     Core core{CoreParts{port, views, views, views, views, views, views, files, messages, printer,
                         "", [this] { ++pendingEventRuns; },
                         [] { return std::string("12:34:56"); }}};
-    RecordStore& store = core.store;
-    SerialLink& link = core.link;
-    RecordTable& table = core.table;
-    Download& download = core.download;
-    LinkSupervisor& supervisor = core.supervisor;
-    StatusRefresh& status = core.status;
+    RecordStore& store = core.store();
+    SerialLink& link = core.link();
+    RecordTable& table = core.table();
+    Download& download = core.download();
+    LinkSupervisor& supervisor = core.supervisor();
+    StatusRefresh& status = core.status();
 };
 
 }  // namespace travenor::test

@@ -5,7 +5,8 @@
 #include <string>
 
 #include "link/PortSelection.h"
-#include "records/RecordViews.h"
+#include "link/SerialLink.h"
+#include "shell/RecordViews.h"
 #include "session/ShownReadings.h"
 #include "shell/Views.h"
 
@@ -35,6 +36,7 @@ class FakeViews : public PortSelection,
     std::string table, print;
     std::map<Tick, int> periods;
 
+    std::optional<int> selectedPort() const override { return portNumberOf(port); }
     std::string portText() const override { return port; }
     void showPort(int number) override { port = std::to_string(number); }
 

@@ -4,13 +4,13 @@
 #include <QTemporaryDir>
 #include <string>
 
-#include "records/RecordTable.h"
+#include "shell/RecordTable.h"
 #include "support/AppFixture.h"
 
 namespace travenor::test {
 
 inline std::string emptyTable() {
-    return RecordTable::TITLE_LINE + "\r\n" + RecordTable::HEADER_LINE + "\r\n";
+    return table::TITLE_LINE + "\r\n" + table::HEADER_LINE + "\r\n";
 }
 
 inline std::string bytesOf(const QString& path) {

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "format/CurrentText.h"
-#include "format/RatioText.h"
-#include "format/RecordText.h"
+#include "text/CurrentText.h"
+#include "text/RatioText.h"
+#include "text/RecordText.h"
 
 namespace travenor::test {
 

@@ -4,7 +4,7 @@
 #include <QTimer>
 #include <QToolBar>
 
-#include "records/Printing.h"
+#include "shell/Printing.h"
 #include "support/AppFixture.h"
 
 namespace travenor {

@@ -1,7 +1,7 @@
 #include <QAction>
 
 #include "link/DecodedReply.h"
-#include "records/RecordLine.h"
+#include "formats/RecordLine.h"
 #include "support/AppFixture.h"
 #include "support/Frames.h"
 
@@ -185,7 +185,7 @@ TEST_F(DownloadWindow, LinkLossDuringADownloadShowsWhatWasReadAndSaysSo) {
     EXPECT_TRUE(window().isEnabled(Control::ReadButton));
     EXPECT_TRUE(window().isVisible(Control::Progress));  // left as it was, disabled
     EXPECT_FALSE(window().isEnabled(Control::Progress));
-    EXPECT_EQ(t(Control::Table), RecordTable::tableText(app->store(), 1, 3500));
+    EXPECT_EQ(t(Control::Table), tableText(app->store(), 1, 3500));
     EXPECT_NE(t(Control::Table).find("NO.0004"), std::string::npos);
     expectStoredAsSent(*this, 1, 4);
     ASSERT_EQ(messages->shown.size(), 1u);

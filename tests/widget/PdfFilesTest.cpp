@@ -6,8 +6,8 @@
 #include <QPrinter>
 
 #include "platform/QtPrinter.h"
-#include "records/RecordStore.h"
-#include "records/RecordTable.h"
+#include "model/RecordStore.h"
+#include "shell/RecordTable.h"
 #include "shell/WindowFonts.h"
 #include "support/TargetKinds.h"
 
@@ -18,7 +18,7 @@ namespace {
 // record file may go: a refusal or a full disk is said and leaves every
 // file as it was.
 TEST(PrintOutput, APdfIsWrittenWholeOrNotAtAll) {
-    const QString table = QString::fromStdString(RecordTable::tableText(RecordStore(), 1, 0));
+    const QString table = QString::fromStdString(tableText(RecordStore(), 1, 0));
     const auto printTo = [&](const std::string& path) {
         QPrinter printer;
         printer.setOutputFormat(QPrinter::PdfFormat);

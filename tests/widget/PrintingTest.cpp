@@ -10,8 +10,8 @@
 #include <QStandardPaths>
 
 #include "platform/QtPrinter.h"
-#include "records/Printing.h"
-#include "records/RecordLine.h"
+#include "shell/Printing.h"
+#include "formats/RecordLine.h"
 #include "shell/PrintRangeDialog.h"
 #include "shell/WindowFonts.h"
 #include "support/AppFixture.h"
@@ -43,7 +43,7 @@ struct PrintingTest : test::AppFixture {
         dialog->findChild<QPushButton*>(QString::fromLatin1(button))->click();
     }
     std::string table(int first, int last) {
-        return RecordTable::tableText(app->store(), first, last);
+        return tableText(app->store(), first, last);
     }
 };
 
@@ -199,7 +199,7 @@ TEST_F(PrintingTest, RangesPrintTheirRecords) {
         EXPECT_EQ(t(Control::Table), full) << c.first << "-" << c.last;
         EXPECT_EQ(t(Control::PrintBuffer), full) << c.first << "-" << c.last;
     }
-    EXPECT_EQ(table(20, 10), RecordTable::TITLE_LINE + "\r\n" + RecordTable::HEADER_LINE + "\r\n");
+    EXPECT_EQ(table(20, 10), table::TITLE_LINE + "\r\n" + table::HEADER_LINE + "\r\n");
 }
 
 TEST_F(PrintingTest, ACancelledPrinterDialogPrintsNothingAndStillRebuildsTheTable) {
@@ -275,7 +275,7 @@ TEST(PrintOutput, APdfHoldsTheTableLineByLineOnAsManyPagesAsItTakes) {
     if (pdftotext.isEmpty()) GTEST_FAIL() << "pdftotext is missing (poppler-utils)";
     RecordStore store;
     for (int n = 1; n <= 120; ++n) store.store(n, sampleRecord(n));
-    const std::string table = RecordTable::tableText(store, 1, 120);
+    const std::string table = tableText(store, 1, 120);
 
     QTemporaryDir folder;
     const QString pdf = folder.filePath(QStringLiteral("table.pdf"));

@@ -14,8 +14,8 @@
 
 #include "platform/QtFileDialogs.h"
 #include "platform/QtFileSystem.h"
-#include "records/Printing.h"
-#include "records/RecordFiles.h"
+#include "shell/Printing.h"
+#include "shell/RecordFiles.h"
 #include "support/RecordFilesFixture.h"
 
 namespace travenor {
@@ -40,7 +40,7 @@ TEST_F(RecordFilesTest, SavedBytesAreTheTablePlusOneLineEnd) {
 
     start(quietInstrument(30));
     downloadAll();
-    const std::string expected = RecordTable::tableText(app->store(), 1, 3500) + "\r\n";
+    const std::string expected = tableText(app->store(), 1, 3500) + "\r\n";
     ASSERT_NE(expected.find("NO.0030"), std::string::npos);
     save(pathOf("records.txt"));
     save(pathOf("records.doc"));

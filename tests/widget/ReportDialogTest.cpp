@@ -14,7 +14,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "records/ExportReader.h"
+#include "formats/ExportReader.h"
+#include "formats/JobFile.h"
 #include "shell/ReportDialog.h"
 #include "support/AppFixture.h"
 #include "support/CtDay.h"
@@ -89,6 +90,15 @@ TEST(ReportDialog, VerdictsFollowTheEditsAndThePdfIsTheCommandLines) {
     }
     EXPECT_TRUE(
         dialog.summary()->text().startsWith(QLatin1String("Verdicts: Bay 1 feeder passes")));
+
+    // Two rows of one id: a fault of the job is shown on the row it is of,
+    // not on the first row of that id.
+    cts->item(1, ReportDialog::ID)->setText(QStringLiteral("Bay 1 feeder"));
+    cts->item(1, ReportDialog::RECORDS)->setText(QStringLiteral("12-24"));
+    EXPECT_EQ(verdict(1).rfind("record 12 belongs to CT \"Bay 1 feeder\"", 0), 0u) << verdict(1);
+    EXPECT_EQ(verdict(0).rfind("record", 0), std::string::npos) << verdict(0);
+    cts->item(1, ReportDialog::ID)->setText(QStringLiteral("Bay 2 feeder"));
+    cts->item(1, ReportDialog::RECORDS)->setText(QStringLiteral("13-24"));
 
     // A damaged job and an unwritable target: said, and no edit lost.
     const QString damaged = folder.filePath(QStringLiteral("damaged.json"));

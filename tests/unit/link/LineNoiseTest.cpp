@@ -8,8 +8,8 @@
 #include "link/RecordSink.h"
 #include "link/ReplyDecoder.h"
 #include "link/SerialLink.h"
-#include "records/Download.h"
-#include "records/RecordStore.h"
+#include "session/Download.h"
+#include "model/RecordStore.h"
 #include "session/LivePresenter.h"
 #include "support/FakePort.h"
 #include "support/FakeViews.h"
@@ -22,8 +22,9 @@ struct Progress : DownloadListener {
     int percent = 0;
     void downloadStarted() override {}
     void noRecordsReported() override {}
-    void downloadProgressed(int value) override { percent = value; }
-    void progressShown(bool) override {}
+    void downloadProgressed(const DownloadProgress& progress) override {
+        percent = progress.percent;
+    }
     void recordsToShow() override {}
     void downloadEnded(const DownloadOutcome&) override {}
 };

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "format/CurrentText.h"
-#include "format/RatioText.h"
-#include "format/RecordText.h"
+#include "text/CurrentText.h"
+#include "text/RatioText.h"
+#include "text/RecordText.h"
 #include "link/LinkSupervisor.h"
 #include "link/LiveReadings.h"
 #include "link/RecordSink.h"

@@ -71,7 +71,7 @@ TEST_F(StatusRefreshTest, LoadOpensThePortAndShowsTheEmptyTable) {
     EXPECT_TRUE(link.portOpen());
     EXPECT_EQ(port.openNumber, 1);
     EXPECT_EQ(views.progress, 0);
-    EXPECT_EQ(views.table, RecordTable::tableText(store, 1, 3500));
+    EXPECT_EQ(views.table, tableText(store, 1, 3500));
     EXPECT_EQ(views.print, views.table);
 }
 
@@ -101,7 +101,7 @@ TEST_F(StatusRefreshTest, TheBarShowsTheConnectionOfTheTickBefore) {
 
 TEST_F(StatusRefreshTest, LinkedReadingsStayAndADownloadHoldsTheCommands) {
     supervisor.markAlive();
-    core.presenter.showLiveReading(DecodedReply::from(test::exampleLiveFrame()));
+    core.presenter().showLiveReading(DecodedReply::from(test::exampleLiveFrame()));
     download.startDownload();
     status.refreshStatus();
     EXPECT_EQ(views.primary[0], "120.0A");

@@ -1,0 +1,159 @@
+#include "formats/JobFile.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+
+namespace travenor {
+
+namespace {
+
+std::string text(const QString& s) {
+    return s.toStdString();
+}
+
+// Reads the keys of one object into their fields; the first fault is kept.
+class Fields {
+  public:
+    Fields(const QJsonObject& object, std::string where)
+        : object_(object), where_(std::move(where)) {}
+
+    void textField(const char* key, std::string& into, bool numberToo = false) {
+        const QJsonValue value = take(key);
+        if (value.isUndefined() || value.isNull()) return;
+        if (value.isString())
+            into = text(value.toString());
+        else if (numberToo && value.isDouble())
+            into = text(QString::number(value.toDouble()));
+        else
+            fail(key, numberToo ? "a text or a number" : "a text");
+    }
+    void optionalText(const char* key, std::optional<std::string>& into) {
+        std::string value;
+        const bool there = object_.contains(QLatin1String(key)) && !object_.value(key).isNull();
+        textField(key, value);
+        if (there && error.empty()) into = value;
+    }
+    // A number of at most `decimals` decimals, from `least` to `most`, as a
+    // whole number of its last decimal.
+    void number(const char* key, std::optional<int>& into, NumberRule rule) {
+        const QJsonValue value = take(key);
+        if (value.isUndefined() || value.isNull()) return;
+        const auto read = value.isDouble() ? numberByRule(value.toDouble(), rule) : std::nullopt;
+        if (!read) {
+            fail(key, "a number from " + std::to_string(rule.least) + " to " +
+                          std::to_string(rule.most) +
+                          (rule.decimals > 0 ? " with at most one decimal" : ", whole"));
+            return;
+        }
+        into = read;
+    }
+    QJsonValue take(const char* key) {
+        const QJsonValue value = object_.value(QLatin1String(key));
+        object_.remove(QLatin1String(key));
+        return value;
+    }
+    // Whatever is left is a key the job does not know.
+    void noOtherKeys() {
+        if (error.empty() && !object_.isEmpty())
+            error = where_ + ": unknown key \"" + text(object_.keys().front()) + "\"";
+    }
+    void fail(const char* key, const std::string& wanted) {
+        if (error.empty()) error = where_ + ": \"" + key + "\" must be " + wanted;
+    }
+
+    std::string error;
+
+  private:
+    QJsonObject object_;
+    std::string where_;
+};
+
+}  // namespace
+
+JobRead readJob(std::string_view json) {
+    QJsonParseError parse{};
+    const QJsonDocument document = QJsonDocument::fromJson(
+        QByteArray(json.data(), static_cast<qsizetype>(json.size())), &parse);
+    if (parse.error != QJsonParseError::NoError)
+        return {std::nullopt, "it is no JSON: " + text(parse.errorString()) + " at byte " +
+                                  std::to_string(parse.offset)};
+    if (!document.isObject()) return {std::nullopt, "it is no JSON object"};
+    Job job;
+    Fields top(document.object(), "the job");
+    for (const HeadingField& f : HEADING_FIELDS)
+        top.textField(f.key, job.heading.*f.field, f.field == &JobHeading::ambient);
+    const QJsonValue cts = top.take("cts");
+    top.noOtherKeys();
+    if (!top.error.empty()) return {std::nullopt, top.error};
+    if (!cts.isArray() || cts.toArray().isEmpty())
+        return {std::nullopt, "the job: \"cts\" must be a list of one CT entry or more"};
+    int index = 0;
+    for (const QJsonValue& value : cts.toArray()) {
+        ++index;
+        std::string where = "CT entry " + std::to_string(index);
+        if (!value.isObject()) return {std::nullopt, where + " is no JSON object"};
+        const QJsonObject object = value.toObject();
+        if (object.value(QLatin1String("id")).isString())
+            where += " (\"" + text(object.value(QLatin1String("id")).toString()) + "\")";
+        Fields fields(object, where);
+        CtEntry ct;
+        fields.textField("id", ct.id);
+        if (fields.error.empty() && ct.id.empty())
+            return {std::nullopt, where + ": \"id\" is missing; every CT needs one"};
+        std::string records;
+        fields.textField("records", records);
+        fields.optionalText("class", ct.accuracyClass);
+        fields.number("rated_primary_A", ct.ratedPrimary, RATED_PRIMARY_RULE);
+        fields.number("rated_secondary_A", ct.ratedSecondaryTenths, RATED_SECONDARY_RULE);
+        fields.number("rating_factor", ct.ratingFactor, RATING_FACTOR_RULE);
+        fields.textField("burden_VA", ct.burden, true);
+        fields.textField("manufacturer", ct.manufacturer);
+        fields.textField("type", ct.type);
+        fields.textField("core", ct.core);
+        fields.textField("serial_R", ct.serials[0]);
+        fields.textField("serial_S", ct.serials[1]);
+        fields.textField("serial_T", ct.serials[2]);
+        fields.noOtherKeys();
+        if (!fields.error.empty()) return {std::nullopt, fields.error};
+        if (records.empty()) return {std::nullopt, where + ": \"records\" is missing"};
+        std::string error;
+        const auto ranges = parseRanges(records, error);
+        if (!ranges) return {std::nullopt, where + ": \"records\": " + error};
+        ct.records = *ranges;
+        job.cts.push_back(std::move(ct));
+    }
+    return {std::move(job), {}};
+}
+
+std::string writeJob(const Job& job) {
+    QJsonObject top;
+    const auto put = [](QJsonObject& object, const char* key, const std::string& value) {
+        if (!value.empty()) object.insert(QLatin1String(key), QString::fromStdString(value));
+    };
+    for (const HeadingField& f : HEADING_FIELDS) put(top, f.key, job.heading.*f.field);
+    QJsonArray cts;
+    for (const CtEntry& ct : job.cts) {
+        QJsonObject entry;
+        put(entry, "id", ct.id);
+        put(entry, "records", rangesText(ct.records));
+        if (ct.accuracyClass) put(entry, "class", *ct.accuracyClass);
+        if (ct.ratedPrimary) entry.insert(QLatin1String("rated_primary_A"), *ct.ratedPrimary);
+        if (ct.ratedSecondaryTenths)
+            entry.insert(QLatin1String("rated_secondary_A"), *ct.ratedSecondaryTenths / 10.0);
+        if (ct.ratingFactor) entry.insert(QLatin1String("rating_factor"), *ct.ratingFactor);
+        put(entry, "burden_VA", ct.burden);
+        put(entry, "manufacturer", ct.manufacturer);
+        put(entry, "type", ct.type);
+        put(entry, "core", ct.core);
+        put(entry, "serial_R", ct.serials[0]);
+        put(entry, "serial_S", ct.serials[1]);
+        put(entry, "serial_T", ct.serials[2]);
+        cts.append(entry);
+    }
+    top.insert(QLatin1String("cts"), cts);
+    return QJsonDocument(top).toJson(QJsonDocument::Indented).toStdString();
+}
+
+}  // namespace travenor

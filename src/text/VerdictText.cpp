@@ -1,0 +1,48 @@
+#include "text/VerdictText.h"
+
+#include "text/FillText.h"
+
+namespace travenor {
+
+const char* verdictName(Verdict verdict) {
+    switch (verdict) {
+        case Verdict::Pass:
+            return "pass";
+        case Verdict::Fail:
+            return "fail";
+        case Verdict::NotEvaluated:
+            break;
+    }
+    return "not evaluated";
+}
+
+std::string notEvaluatedText(const NotEvaluated& reason) {
+    using Why = NotEvaluated::Why;
+    const std::string secondary = std::string("secondary ") + phaseLetter(reason.phase);
+    switch (reason.why) {
+        case Why::No:
+            return {};
+        case Why::PrimaryOverload:
+            return "primary overload";
+        case Why::PrimaryMeasuringError:
+            return "primary measuring error";
+        case Why::NoPhase:
+            return "no phase";
+        case Why::SecondaryOverload:
+            return secondary + " overload";
+        case Why::SecondaryMeasuringError:
+            return secondary + " measuring error";
+        case Why::NoRatedPrimary:
+            return "no rated primary current";
+        case Why::NoRatioError:
+            return "no ratio error";
+        case Why::BelowLowestPoint:
+            return "below " + std::to_string(reason.lowestPoint) + " % of rated current" +
+                   (reason.band > 0 ? " and its " + std::to_string(reason.band) + " % band" : "");
+        case Why::AboveRatingFactor:
+            break;
+    }
+    return "above the rating factor (" + std::to_string(reason.ratingFactor) + " %)";
+}
+
+}  // namespace travenor

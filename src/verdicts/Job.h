@@ -1,0 +1,112 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "model/Record.h"
+
+namespace travenor {
+
+// Who tested what, for whom: the heading of a test report. Every field is
+// free text and may be empty.
+struct JobHeading {
+    std::string customer;
+    std::string site;
+    std::string tester;
+    std::string company;
+    std::string instrumentSerial;
+    std::string calibrationDate;
+    std::string testDate;
+    std::string ambient;  // degrees Celsius
+    std::string remarks;
+};
+
+// The heading's fields by their keys in the job file, in the order a
+// reader meets them.
+struct HeadingField {
+    const char* key;
+    std::string JobHeading::*field;
+};
+inline constexpr HeadingField HEADING_FIELDS[] = {
+    {"customer", &JobHeading::customer},
+    {"site", &JobHeading::site},
+    {"tester", &JobHeading::tester},
+    {"company", &JobHeading::company},
+    {"instrument_serial", &JobHeading::instrumentSerial},
+    {"calibration_date", &JobHeading::calibrationDate},
+    {"test_date", &JobHeading::testDate},
+    {"ambient_C", &JobHeading::ambient},
+    {"remarks", &JobHeading::remarks},
+};
+
+// Record numbers as ranges, first to last, each both included.
+using RecordRanges = std::vector<std::pair<int, int>>;
+
+// One feeder's (or bay's) set of CTs, one physical CT per phase: which
+// records belong to it, what it is and what it is judged against.
+struct CtEntry {
+    std::string id;  // "Bay 3 feeder"
+    RecordRanges records;
+    std::optional<std::string> accuracyClass;
+    std::optional<int> ratedPrimary;  // A
+    std::optional<int> ratedSecondaryTenths;
+    std::optional<int> ratingFactor;  // percent
+    std::string burden;               // VA
+    std::string manufacturer;
+    std::string type;
+    std::string core;
+    std::string serials[3];  // R, S, T
+};
+
+// What a CT's number may be, in the job file and in the window alike: its
+// bounds, and the decimals it may have.
+struct NumberRule {
+    int least;
+    int most;
+    int decimals;
+};
+inline constexpr NumberRule RATED_PRIMARY_RULE{1, 16383, 0};  // A
+inline constexpr NumberRule RATED_SECONDARY_RULE{0, 25, 1};   // A
+inline constexpr NumberRule RATING_FACTOR_RULE{100, 400, 0};  // percent
+// `value` as a whole number of its last decimal (tenths where the rule has
+// one), or nothing where it breaks the rule.
+std::optional<int> numberByRule(double value, NumberRule rule);
+
+struct Job {
+    JobHeading heading;
+    std::vector<CtEntry> cts;
+};
+
+// "1-12, 15, 20-23": the ranges, or nothing with `error` set.
+std::optional<RecordRanges> parseRanges(std::string_view text, std::string& error);
+// The ranges as the job file writes them.
+std::string rangesText(const RecordRanges& ranges);
+// Rising record numbers as ranges of consecutive ones: 1, 2, 3, 7 is 1-3, 7.
+RecordRanges rangesOf(const std::vector<int>& numbers);
+bool inRanges(const RecordRanges& ranges, int number);
+
+// What is wrong with a job, as values: the entry at fault (its place in the
+// job and its id), the key and what is wrong with it.
+struct JobFault {
+    std::size_t entry = 0;
+    std::string id;
+    std::string key;
+    std::string message;
+    // "CT \"Bay 1\": unknown class \"0.4\"".
+    std::string text() const { return "CT \"" + id + "\": " + message; }
+};
+
+// The job's entries checked against the records read: a record in two
+// entries, or a range that reaches records not read, is a fault of the
+// entry; nothing when the job fits.
+std::optional<JobFault> checkAgainstRecords(const Job& job, const RecordSet& records);
+
+// Without a job: a new CT where the set ratio changes between consecutive
+// records, each named by its records and set ratio ("Records 1-12, 600/5 A");
+// records without a set ratio (a saved table) are one CT.
+std::vector<CtEntry> divideBySetRatio(const RecordSet& records);
+
+}  // namespace travenor

@@ -1,0 +1,155 @@
+#include "verdicts/RecordVerdicts.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <set>
+
+#include "text/CurrentText.h"
+#include "text/NumberText.h"
+#include "text/RatioText.h"
+
+namespace travenor {
+
+int RecordVerdicts::failed() const {
+    int failed = 0;
+    for (const PhaseSummary& phase : phases) failed += phase.failed;
+    return failed;
+}
+
+RecordVerdicts judgeRecords(const RecordSet& records,
+                        const AccuracyClass& accuracy, std::optional<int> ratedPrimary,
+                        int ratingFactor, int band) {
+    RecordVerdicts report;
+    report.accuracy = &accuracy;
+    report.ratedPrimary = ratedPrimary;
+    report.ratingFactor = ratingFactor;
+    report.band = band;
+    for (const auto& [number, record] : records)
+        report.rows.push_back(
+            {number, record, judge(record, accuracy, ratedPrimary, ratingFactor, band)});
+    std::stable_sort(report.rows.begin(), report.rows.end(),
+                     [](const JudgedRecord& a, const JudgedRecord& b) { return a.number < b.number; });
+    for (std::size_t i = 0; i < report.rows.size(); ++i) {
+        const JudgedRecord& row = report.rows[i];
+        const std::optional<Phase> measured = row.record.phase();
+        PhaseSummary& phase = report.phases[measured ? indexOf(*measured) : RecordVerdicts::NO_PHASE];
+        ++phase.records;
+        switch (row.judgement.verdict) {
+            case Verdict::Pass:
+                ++phase.passed;
+                break;
+            case Verdict::Fail:
+                ++phase.failed;
+                break;
+            case Verdict::NotEvaluated:
+                ++phase.notEvaluated;
+                continue;
+        }
+        const auto magnitude = [&report](std::size_t at) {
+            return std::abs(report.rows[at].record.error.tenths());
+        };
+        if (!phase.worst || magnitude(i) > magnitude(*phase.worst)) phase.worst = i;
+    }
+    return report;
+}
+
+std::string ratedPrimaryText(const RecordVerdicts& report) {
+    if (report.ratedPrimary) return std::to_string(*report.ratedPrimary) + " A";
+    std::set<int> set;
+    for (const JudgedRecord& row : report.rows)
+        if (row.record.setPrimary && *row.record.setPrimary > 0) set.insert(*row.record.setPrimary);
+    if (set.empty()) return "unknown";
+    if (set.size() == 1) return std::to_string(*set.begin()) + " A, the set ratio's";
+    return "each record's set primary, " + std::to_string(*set.begin()) + " A to " +
+           std::to_string(*set.rbegin()) + " A";
+}
+
+std::string ratedSecondaryText(const RecordVerdicts& report) {
+    std::set<int> rated;
+    for (const JudgedRecord& row : report.rows)
+        if (row.record.rated() > 0) rated.insert(row.record.rated());
+    std::string text;
+    for (const int r : rated)
+        text += (text.empty() ? "" : ", ") + ratedAmperesText(static_cast<std::uint8_t>(r)) + " A";
+    return text.empty() ? "unknown" : text;
+}
+
+std::string percentOfRatedText(PercentE4 percent) {
+    return decimalText((percent + 500) / 1000, 1);
+}
+
+std::string worstText(const RecordVerdicts& report, const PhaseSummary& phase) {
+    if (!phase.worst) return {};
+    const JudgedRecord& row = report.rows[*phase.worst];
+    return percentText(row.record.error) + " % at " +
+           percentOfRatedText(*row.judgement.percentOfRated) + " % of rated (" +
+           amperesText(row.record.primary) + " A, record " + std::to_string(row.number) + ")";
+}
+
+std::string limitPointsText(const AccuracyClass& accuracy) {
+    std::string text;
+    const auto& p = accuracy.points;
+    if (accuracy.ieee) {
+        for (std::size_t i = 0; i < p.size(); ++i)
+            text += (i == 0 ? "" : ", ") + hundredthsText(p[i].limitHundredths) + " % from " +
+                    std::to_string(p[i].percentOfRated) + " %";
+        return text + " up to the rating factor, on the ratio correction factor";
+    }
+    for (std::size_t i = 0; i < p.size(); ++i) {
+        const bool sameAsLast = i > 0 && p[i - 1].limitHundredths == p[i].limitHundredths;
+        const std::string limit = hundredthsText(p[i].limitHundredths);
+        const std::string at = std::to_string(p[i].percentOfRated) + " %";
+        if (sameAsLast) {
+            text += " and " + at;
+        } else {
+            text += (i == 0 ? "" : ", ") + limit + " % at " + at;
+        }
+    }
+    return text;
+}
+
+namespace {
+
+int roundUp(int value, int step) {
+    return (value + step - 1) / step * step;
+}
+
+}  // namespace
+
+ChartAxes chartAxes(const RecordVerdicts& report, std::size_t phase) {
+    // Up to a step past the rating factor, and up to twice the widest limit:
+    // a point beyond is drawn on the edge, so that the limits stay readable.
+    const int widest = report.accuracy->points.front().limitHundredths;
+    int yMost = widest;
+    for (const JudgedRecord& row : report.rows)
+        if (row.record.phase() && indexOf(*row.record.phase()) == phase && row.record.error.present())
+            yMost = std::max(yMost, std::min(std::abs(row.record.error.tenths()) * 10, 2 * widest));
+    const int xStep = 20;
+    const int xMost = report.ratingFactor + xStep;
+    // A fifth of room above the largest value, in a step of 1, 2 or 5 times
+    // a power of ten with at most five steps each side.
+    const int yRoom = yMost + yMost / 5;
+    int yStep = 500;
+    for (const int step : {5, 10, 20, 25, 50, 100, 200, 250, 500})
+        if (yRoom <= 5 * step) {
+            yStep = step;
+            break;
+        }
+    return {roundUp(xMost, xStep), xStep, std::max(roundUp(yRoom, yStep), yStep), yStep};
+}
+
+std::vector<std::pair<int, int>> envelope(const AccuracyClass& accuracy, int ratingFactor) {
+    std::vector<std::pair<int, int>> corners;
+    for (const LimitPoint& p : accuracy.points)
+        if (p.percentOfRated <= ratingFactor) {
+            // A step: the limit before holds up to the point.
+            if (accuracy.ieee && !corners.empty())
+                corners.emplace_back(p.percentOfRated, corners.back().second);
+            corners.emplace_back(p.percentOfRated, p.limitHundredths);
+        }
+    if (corners.back().first < ratingFactor)
+        corners.emplace_back(ratingFactor, accuracy.points.back().limitHundredths);
+    return corners;
+}
+
+}  // namespace travenor
