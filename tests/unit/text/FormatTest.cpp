@@ -191,6 +191,26 @@ TEST(RatioText, AgreesWithRationalComputation) {
     }
 }
 
+// Hundredths keep their shortest decimal, and a ratio is written one way
+// with the unit where the window and the table put it, another in reports.
+TEST(NumberText, ShortestDecimalsAndTheRatioForms) {
+    const std::pair<int, const char*> hundredths[] = {
+        {0, "0"}, {5, "0.05"}, {75, "0.75"}, {150, "1.5"}, {300, "3"}, {1270, "12.7"}};
+    for (const auto& [n, text] : hundredths) EXPECT_EQ(hundredthsText(n), text) << n;
+    const struct {
+        std::int16_t primary;
+        std::uint8_t rated;
+        const char *set, *reported;
+    } ratios[] = {{600, 50, "600/5A", "600/5 A"}, {50, 5, "50/0.5A", "50/0.5 A"},
+                  {1500, 15, "1500/1.5A", "1500/1.5 A"}};
+    for (const auto& r : ratios) {
+        EXPECT_EQ(setRatioText(r.primary, r.rated), r.set);
+        EXPECT_EQ(ratioAmperesText(std::to_string(r.primary), r.rated), r.reported);
+    }
+    EXPECT_EQ(countText(1, "record", "records"), "1 record");
+    EXPECT_EQ(countText(0, "record", "records"), "0 records");
+}
+
 TEST(NumberText, TenthsAndEvenRounding) {
     const std::pair<unsigned, const char*> tenths[] = {
         {0, "0"}, {5, "0.5"}, {10, "1"}, {15, "1.5"}, {50, "5"}, {255, "25.5"}, {127, "12.7"}};
