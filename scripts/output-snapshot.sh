@@ -106,10 +106,10 @@ pdf_text "$work/j.pdf" "$out/report-job.pdf.txt"
 run report-live.pdf.out report --class 0.5 -d "$work/sim1" -o "$work/l.pdf"
 pdf_text "$work/l.pdf" "$out/report-live.pdf.txt"
 
-# The live readings' form: the simulator's readings wander, so every
-# number stands as N.
+# The live readings' form: the simulator's readings wander, so every number
+# stands as N without its sign and the phase measured as C.
 for fmt in table csv json; do
   run "live.$fmt" live -d "$work/sim1" --count 3 -f "$fmt"
-  sed -i -E 's/[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9:.+-]+Z?/TIME/; s/[0-9]+/N/g; s/^TIME,[RST],/TIME,C,/; s/"channel": "[RST]"/"channel": "C"/' "$out/live.$fmt"
+  sed -i -E 's/[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9:.+-]+Z?/TIME/; s/[0-9]+/N/g; s/^TIME,[RST],/TIME,C,/; s/"channel": "[RST]"/"channel": "C"/; s/Nst R [^|]*\|/Nst R S T |/; s/[+-]N/N/g' "$out/live.$fmt"
 done
 echo "outputs of $build in $out: $(ls "$out" | wc -l) files"

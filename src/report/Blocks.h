@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QColor>
+#include <cstddef>
+#include <string>
+
+#include "report/Page.h"
+#include "report/PdfReport.h"
+#include "verdicts/CtVerdicts.h"
+
+namespace travenor {
+
+// What the report draws, each part in its own file, one after the other on
+// the pages.
+
+inline constexpr const char* PHASE_NAMES[] = {"R", "S", "T", "none"};
+
+// The job's pages: the heading, every CT with its verdict, the signatures.
+void drawJobHeading(Page& page, const JudgedJob& job, const ReportHeading& heading);
+void drawCtList(Page& page, const JudgedJob& job);
+void drawSignatures(Page& page);
+
+// A CT's own page, begun on a new one: its identity and verdict, a summary
+// per phase, the notes.
+void drawCtSection(Page& page, const JudgedCt& ct);
+// Ratio error against percent of rated current for one phase's records.
+void drawChart(Page& page, const RecordVerdicts& report, std::size_t phase);
+// Every record with its verdict, the heads again on each new page.
+void drawRecordList(Page& page, const RecordVerdicts& report);
+
+// "600/5 A": the CT's rated ratio, as the job or its records give it.
+std::string ratedRatioText(const JudgedCt& ct);
+// A limit in percent to two decimals, rounded half up: "0.35".
+std::string limitText(const Limit& limit);
+QColor verdictColour(CtVerdict verdict);
+
+}  // namespace travenor

@@ -1,0 +1,138 @@
+#include "report/Blocks.h"
+
+#include <QPainterPath>
+#include <algorithm>
+#include <cstdlib>
+
+#include "text/NumberText.h"
+#include "text/VerdictText.h"
+
+namespace travenor {
+
+namespace {
+
+constexpr double CHART_HEIGHT = 64;
+
+// A record's mark: a filled disc passes, a cross fails, a hollow square
+// was not evaluated.
+void mark(Page& page, Verdict kind, double x, double y) {
+    const double r = 0.9;
+    switch (kind) {
+        case Verdict::Pass:
+            page.painter().setPen(Qt::NoPen);
+            page.painter().setBrush(PASS_COLOUR);
+            page.painter().drawEllipse(page.at(x, y), r * page.scale(), r * page.scale());
+            break;
+        case Verdict::Fail:
+            page.painter().setPen(QPen(FAIL_COLOUR, 0.45 * page.scale()));
+            page.painter().drawLine(page.at(x - 1.2, y - 1.2), page.at(x + 1.2, y + 1.2));
+            page.painter().drawLine(page.at(x - 1.2, y + 1.2), page.at(x + 1.2, y - 1.2));
+            break;
+        case Verdict::NotEvaluated:
+            page.painter().setPen(QPen(OTHER_COLOUR, 0.25 * page.scale()));
+            page.painter().setBrush(Qt::NoBrush);
+            page.painter().drawRect(page.box(x - r, y - r, 2 * r, 2 * r));
+            break;
+    }
+}
+
+void legend(Page& page, double y) {
+    page.font(7.5);
+    double x = page.right() - 88;
+    for (const Verdict kind : {Verdict::Pass, Verdict::Fail, Verdict::NotEvaluated}) {
+        mark(page, kind, x + 1.5, y + 2.5);
+        page.text(x + 4, y, 24, 5, verdictName(kind));
+        x += kind == Verdict::NotEvaluated ? 25 : 14;
+    }
+    page.painter().setPen(QPen(LIMIT_COLOUR, 0.45 * page.scale()));
+    page.painter().drawLine(page.at(x, y + 2.5), page.at(x + 5, y + 2.5));
+    page.text(x + 6.5, y, 20, 5, "limit");
+}
+
+}  // namespace
+
+// Ratio error against percent of rated current for one phase's records.
+void drawChart(Page& page, const RecordVerdicts& report, std::size_t phase) {
+    page.need(CHART_HEIGHT);
+    const ChartAxes axes = chartAxes(report, phase);
+    page.font(10, true);
+    page.text(MARGIN_LEFT, page.y, page.textWidth(), 6,
+         std::string("Phase ") + PHASE_NAMES[phase] + ": ratio error against current");
+    legend(page, page.y + 0.5);
+    const double left = MARGIN_LEFT + 16;
+    const double top = page.y + 8;
+    const double plotWidth = page.right() - 2 - left;
+    const double plotHeight = CHART_HEIGHT - 8 - 17;
+    page.y += CHART_HEIGHT;
+    // A point beyond the axes is drawn on their edge, and said so.
+    int beyond = 0;
+    const auto px = [&](double percent) { return left + percent / axes.xMax * plotWidth; };
+    const auto py = [&](double hundredths) {
+        return top + (axes.yMax - hundredths) / (2.0 * axes.yMax) * plotHeight;
+    };
+    // Grid and tick labels.
+    page.font(7.5);
+    for (int x = 0; x <= axes.xMax; x += axes.xStep) {
+        page.painter().setPen(QPen(GRID_COLOUR, 0.2 * page.scale()));
+        page.painter().drawLine(page.at(px(x), top), page.at(px(x), top + plotHeight));
+        page.text(px(x) - 8, top + plotHeight + 0.8, 16, 3.5, std::to_string(x), Qt::AlignCenter);
+    }
+    const unsigned decimals = axes.yStep % 10 == 0 ? 1 : 2;
+    for (int y = -axes.yMax; y <= axes.yMax; y += axes.yStep) {
+        page.painter().setPen(QPen(y == 0 ? QColor(150, 150, 150) : GRID_COLOUR, 0.2 * page.scale()));
+        page.painter().drawLine(page.at(left, py(y)), page.at(left + plotWidth, py(y)));
+        const std::string label =
+            (y < 0 ? "-" : "") + decimalText(std::abs(y) / (decimals == 1 ? 10 : 1), decimals);
+        page.text(left - 13, py(y) - 1.75, 11.5, 3.5, label, Qt::AlignRight | Qt::AlignVCenter);
+    }
+    page.font(8);
+    page.text(left, top + plotHeight + 5, plotWidth, 4, "current (% of rated)", Qt::AlignCenter);
+    page.painter().save();
+    page.painter().translate(page.at(MARGIN_LEFT, top + plotHeight / 2));
+    page.painter().rotate(-90);
+    page.painter().setPen(Qt::black);
+    page.painter().drawText(
+        QRectF(-plotHeight / 2 * page.scale(), -0.5 * page.scale(), plotHeight * page.scale(), 4 * page.scale()),
+        Qt::AlignCenter, QStringLiteral("ratio error (%)"));
+    page.painter().restore();
+
+    // The limit envelope: +limit and -limit.
+    page.painter().setPen(QPen(LIMIT_COLOUR, 0.45 * page.scale()));
+    const auto corners = envelope(*report.accuracy, report.ratingFactor);
+    for (const int sign : {1, -1}) {
+        QPainterPath line;
+        for (std::size_t i = 0; i < corners.size(); ++i) {
+            const QPointF p = page.at(px(corners[i].first), py(sign * corners[i].second));
+            if (i == 0)
+                line.moveTo(p);
+            else
+                line.lineTo(p);
+        }
+        page.painter().drawPath(line);
+    }
+    // The records: those not evaluated first, so a verdict is drawn on top.
+    for (const Verdict kind : {Verdict::NotEvaluated, Verdict::Pass, Verdict::Fail})
+        for (const JudgedRecord& row : report.rows) {
+            if (!row.record.phase() || indexOf(*row.record.phase()) != phase ||
+                row.judgement.verdict != kind || !row.judgement.percentOfRated ||
+                !row.record.error.present())
+                continue;
+            const double x = static_cast<double>(*row.judgement.percentOfRated) / 10000.0;
+            const double y = row.record.error.tenths() * 10.0;
+            if (x > axes.xMax || std::abs(y) > axes.yMax) ++beyond;
+            mark(page, kind, px(std::min<double>(x, axes.xMax)),
+                 py(std::clamp<double>(y, -axes.yMax, axes.yMax)));
+        }
+    if (beyond > 0) {
+        page.font(7);
+        page.text(left, top + plotHeight + 9.5, plotWidth, 4,
+             countText(beyond, "record lies", "records lie") +
+                 " beyond the axes, drawn on their edge",
+             Qt::AlignRight | Qt::AlignVCenter, OTHER_COLOUR);
+    }
+    page.painter().setPen(QPen(Qt::black, 0.3 * page.scale()));
+    page.painter().setBrush(Qt::NoBrush);
+    page.painter().drawRect(page.box(left, top, plotWidth, plotHeight));
+}
+
+}  // namespace travenor
