@@ -1,5 +1,9 @@
 #include "formats/ExportReader.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
 #include <algorithm>
 #include <functional>
 #include <map>
@@ -112,7 +116,12 @@ Rows csvRows(std::string_view text, const RowSink& take) {
 }
 
 // The JSON this program writes: an array of flat objects whose values are
-// strings, numbers, true, false or null.
+// strings, numbers, true, false or null. Each element is read by Qt's JSON
+// classes on its own, so that a bad element, or a file cut short, loses only
+// itself. What Qt cannot give is taken from the element's text: where each
+// element ends and on which line it starts, the keys in the order written
+// (a key written twice is named), and a number as it was spelt, since its
+// decimals are part of the reading ("5.000" is not "5").
 class JsonRows {
   public:
     JsonRows(std::string_view text, RowSink take) : text_(text), take_(std::move(take)) {}
@@ -126,26 +135,22 @@ class JsonRows {
             out.recognised = true;
             return out;
         }
-        // An element that is no object of ours is left out, as a line of a
-        // table would be, and the rest is read: a file cut short keeps
-        // every object before the cut.
         bool whole = false;
         while (at_ < text_.size()) {
             skipBlanks();
-            Row row{line_, {}};
+            const std::size_t line = line_;
             const std::size_t start = at_;
+            skipElement();
+            Row row{line, {}};
             std::string repeated;
-            whole = object(row, repeated);
+            whole = rowOf(text_.substr(start, at_ - start), row, repeated);
             if (whole) {
                 // An array of objects that know a record number is an export of ours.
                 if (row.cells.count(EXPORT_COLUMNS[0]) != 0) out.recognised = true;
                 take_(row);
             } else {
-                out.unread.push_back(
-                    {row.line, repeated.empty() ? "it is no object of the export"
-                                                : "it names " + repeated + " twice"});
-                at_ = start;
-                skipElement();
+                out.unread.push_back({line, repeated.empty() ? "it is no object of the export"
+                                                             : "it names " + repeated + " twice"});
             }
             skipBlanks();
             if (take(']')) return out;
@@ -153,11 +158,79 @@ class JsonRows {
         }
         // No closing bracket after a whole object: the file was cut short
         // there, and what followed it is lost.
-        if (whole) out.unread.push_back({line_, "the file is cut short here (no closing ]), whatever followed"});
+        if (whole)
+            out.unread.push_back(
+                {line_, "the file is cut short here (no closing ]), whatever followed"});
         return out;
     }
 
   private:
+    // One element as a row: a JSON object of scalars, each key once.
+    static bool rowOf(std::string_view element, Row& row, std::string& repeated) {
+        QJsonParseError error{};
+        const QJsonDocument document = QJsonDocument::fromJson(
+            QByteArray(element.data(), static_cast<qsizetype>(element.size())), &error);
+        if (error.error != QJsonParseError::NoError || !document.isObject()) return false;
+        const QJsonObject object = document.object();
+        for (const auto& [key, spelt] : members(element)) {
+            const QJsonValue value = object.value(QString::fromStdString(key));
+            std::string cell;
+            if (value.isString())
+                cell = value.toString().toStdString();
+            else if (value.isBool())
+                cell = value.toBool() ? "true" : "false";
+            else if (value.isDouble())
+                cell = spelt;
+            else if (!value.isNull())
+                return false;
+            if (!row.cells.emplace(key, std::move(cell)).second) {
+                repeated = key;
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // The keys of a valid flat object in the order written, each with its
+    // value's text as it stands.
+    static std::vector<std::pair<std::string, std::string>> members(std::string_view object) {
+        std::vector<std::pair<std::string, std::string>> found;
+        std::size_t from = object.find('{') + 1;
+        std::size_t colon = 0;
+        int depth = 0;
+        for (std::size_t i = from; i < object.size(); ++i) {
+            const char c = object[i];
+            if (c == '"') {
+                for (++i; i < object.size() && object[i] != '"'; ++i)
+                    if (object[i] == '\\') ++i;
+            } else if (c == '{' || c == '[') {
+                ++depth;
+            } else if ((c == '}' || c == ']') && depth > 0) {
+                --depth;
+            } else if (c == ':' && depth == 0 && colon < from) {
+                colon = i;
+            } else if ((c == ',' || c == '}') && depth == 0 && colon > from) {
+                found.emplace_back(keyOf(trimmed(object.substr(from, colon - from))),
+                                   std::string(trimmed(object.substr(colon + 1, i - colon - 1))));
+                from = i + 1;
+            }
+        }
+        return found;
+    }
+
+    static std::string keyOf(std::string_view literal) {
+        if (literal.find('\\') == std::string_view::npos)
+            return std::string(literal.substr(1, literal.size() - 2));
+        const QByteArray wrapped = "[" + QByteArray(literal.data(), literal.size()) + "]";
+        return QJsonDocument::fromJson(wrapped).array().at(0).toString().toStdString();
+    }
+
+    static std::string_view trimmed(std::string_view text) {
+        const std::size_t first = text.find_first_not_of(" \t\r\n");
+        if (first == std::string_view::npos) return {};
+        return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+    }
+
     // Past an element, whatever it holds, to the comma or bracket after it.
     void skipElement() {
         int depth = 0;
@@ -176,70 +249,6 @@ class JsonRows {
                 countLine(c);
             }
         }
-    }
-
-    bool object(Row& row, std::string& repeated) {
-        if (!take('{')) return false;
-        skipBlanks();
-        if (take('}')) return true;
-        for (;;) {
-            skipBlanks();
-            std::string key;
-            std::string value;
-            if (!string(key)) return false;
-            skipBlanks();
-            if (!take(':')) return false;
-            skipBlanks();
-            if (!scalar(value)) return false;
-            if (!row.cells.emplace(key, value).second) {
-                repeated = key;
-                return false;
-            }
-            skipBlanks();
-            if (take('}')) return true;
-            if (!take(',')) return false;
-        }
-    }
-
-    bool scalar(std::string& value) {
-        if (at_ < text_.size() && text_[at_] == '"') return string(value);
-        const std::size_t begin = at_;
-        while (at_ < text_.size() &&
-               std::string_view("+-.0123456789eEtruefalsn").find(text_[at_]) !=
-                   std::string_view::npos)
-            ++at_;
-        value = text_.substr(begin, at_ - begin);
-        if (value == "null") value.clear();
-        return at_ > begin;
-    }
-
-    bool string(std::string& value) {
-        if (!take('"')) return false;
-        while (at_ < text_.size() && text_[at_] != '"') {
-            char c = text_[at_++];
-            if (c == '\\' && at_ < text_.size()) {
-                c = text_[at_++];
-                if (c == 'u') {
-                    unsigned code = 0;
-                    for (int i = 0; i < 4 && at_ < text_.size(); ++i) {
-                        const char h = text_[at_++];
-                        code = code * 16 +
-                               static_cast<unsigned>(h <= '9' ? h - '0' : (h | 0x20) - 'a' + 10);
-                    }
-                    // Only the control characters are escaped this way.
-                    if (code >= 0x80) return false;
-                    c = static_cast<char>(code);
-                } else if (c == 'n') {
-                    c = '\n';
-                } else if (c == 'r') {
-                    c = '\r';
-                } else if (c == 't') {
-                    c = '\t';
-                }
-            }
-            value += c;
-        }
-        return take('"');
     }
 
     bool take(char c) {
