@@ -30,7 +30,7 @@ std::vector<std::string> guardRails(const JudgedJob& report) {
     for (const JudgedCt& ct : report.cts) {
         if (!ct.ratedDiffers.empty())
             lines.push_back("CT \"" + ct.entry.id + "\": judged by a rated primary of " +
-                            std::to_string(*ct.report.ratedPrimary) + " A; record" +
+                            std::to_string(*ct.verdicts.ratedPrimary) + " A; record" +
                             (ct.ratedDiffers.size() == 1 ? " " : "s ") + numbers(ct.ratedDiffers) +
                             " were set to another");
         if (!ct.suspect.empty())
@@ -41,7 +41,7 @@ std::vector<std::string> guardRails(const JudgedJob& report) {
     }
     if (!report.unassigned.empty()) lines.push_back(unassignedText(report.unassigned));
     if (std::any_of(report.cts.begin(), report.cts.end(),
-                    [](const JudgedCt& ct) { return ct.report.accuracy->ieee; }))
+                    [](const JudgedCt& ct) { return ct.verdicts.accuracy->ieee; }))
         lines.push_back(
             "the IEEE C57.13 classes are a ratio screen on the ratio correction factor: the "
             "instrument measures no phase angle, so it is no full accuracy-class verdict");
@@ -51,7 +51,7 @@ std::vector<std::string> guardRails(const JudgedJob& report) {
 // Why no record could be judged at all.
 std::string nothingJudged(const JudgedJob& report) {
     for (const JudgedCt& ct : report.cts)
-        for (const JudgedRecord& row : ct.report.rows)
+        for (const JudgedRecord& row : ct.verdicts.rows)
             if (row.judgement.reason.why == NotEvaluated::Why::NoRatedPrimary)
                 return "no record could be judged: a saved table shows no set primary current; "
                        "give --rated-primary (or rated_primary_A in the job)";
@@ -68,11 +68,11 @@ std::optional<std::string> Reporting::render(const RecordStore& store,
     const RecordSet records = store.records();
     const Job* job = request.job ? &*request.job : nullptr;
     JudgedJobMade made = judgeJob(records, job, request.defaults);
-    if (!made.report) {
+    if (!made.job) {
         usage((job ? request.jobFile + ": " : std::string()) + made.fault.text());
         return std::nullopt;
     }
-    const JudgedJob& judged = *made.report;
+    const JudgedJob& judged = *made.job;
     failed = judged.failedRecords();
     incomplete = judged.anyIncomplete() || !judged.anyJudged();
     for (const std::string& line : guardRails(judged)) say(line);

@@ -24,9 +24,9 @@ void drawSignatures(Page& page);
 // per phase, the notes.
 void drawCtSection(Page& page, const JudgedCt& ct);
 // Ratio error against percent of rated current for one phase's records.
-void drawChart(Page& page, const RecordVerdicts& report, std::size_t phase);
+void drawChart(Page& page, const RecordVerdicts& verdicts, std::size_t phase);
 // Every record with its verdict, the heads again on each new page.
-void drawRecordList(Page& page, const RecordVerdicts& report);
+void drawRecordList(Page& page, const RecordVerdicts& verdicts);
 
 // "600/5 A": the CT's rated ratio, as the job or its records give it.
 std::string ratedRatioText(const JudgedCt& ct);

@@ -52,9 +52,9 @@ void legend(Page& page, double y) {
 }  // namespace
 
 // Ratio error against percent of rated current for one phase's records.
-void drawChart(Page& page, const RecordVerdicts& report, std::size_t phase) {
+void drawChart(Page& page, const RecordVerdicts& verdicts, std::size_t phase) {
     page.need(CHART_HEIGHT);
-    const ChartAxes axes = chartAxes(report, phase);
+    const ChartAxes axes = chartAxes(verdicts, phase);
     page.font(10, true);
     page.text(MARGIN_LEFT, page.y, page.textWidth(), 6,
          std::string("Phase ") + PHASE_NAMES[phase] + ": ratio error against current");
@@ -98,7 +98,7 @@ void drawChart(Page& page, const RecordVerdicts& report, std::size_t phase) {
 
     // The limit envelope: +limit and -limit.
     page.painter().setPen(QPen(LIMIT_COLOUR, 0.45 * page.scale()));
-    const auto corners = envelope(*report.accuracy, report.ratingFactor);
+    const auto corners = envelope(*verdicts.accuracy, verdicts.ratingFactor);
     for (const int sign : {1, -1}) {
         QPainterPath line;
         for (std::size_t i = 0; i < corners.size(); ++i) {
@@ -112,7 +112,7 @@ void drawChart(Page& page, const RecordVerdicts& report, std::size_t phase) {
     }
     // The records: those not evaluated first, so a verdict is drawn on top.
     for (const Verdict kind : {Verdict::NotEvaluated, Verdict::Pass, Verdict::Fail})
-        for (const JudgedRecord& row : report.rows) {
+        for (const JudgedRecord& row : verdicts.rows) {
             if (!row.record.phase() || indexOf(*row.record.phase()) != phase ||
                 row.judgement.verdict != kind || !row.judgement.percentOfRated ||
                 !row.record.error.present())

@@ -10,13 +10,13 @@ namespace {
 
 // The CT's own page: what it is, and its verdict in words.
 void identityBlock(Page& page, const JudgedCt& ct) {
-    const RecordVerdicts& report = ct.report;
+    const RecordVerdicts& verdicts = ct.verdicts;
     page.startPage();
     const CtEntry& e = ct.entry;
     page.font(13, true);
     page.text(MARGIN_LEFT, page.y, page.textWidth(), 7, "CT " + e.id);
     page.y += 9;
-    const AccuracyClass& c = *report.accuracy;
+    const AccuracyClass& c = *verdicts.accuracy;
     const std::string standard =
         c.ieee ? " (IEEE C57.13, ratio screen only)" : " (IEC 61869-2, limits of ratio error)";
     const std::pair<const char*, std::string> lines[] = {
@@ -27,10 +27,10 @@ void identityBlock(Page& page, const JudgedCt& ct) {
         {"Serial S", e.serials[1]},
         {"Serial T", e.serials[2]},
         {"Rated ratio", ratedRatioText(ct)},
-        {"Rated primary current", ratedPrimaryText(report)},
-        {"Rated secondary current", ratedSecondaryText(report)},
+        {"Rated primary current", ratedPrimaryText(verdicts)},
+        {"Rated secondary current", ratedSecondaryText(verdicts)},
         {"Accuracy class", std::string(c.name) + standard},
-        {"Rating factor", std::to_string(report.ratingFactor) + " % of rated current"},
+        {"Rating factor", std::to_string(verdicts.ratingFactor) + " % of rated current"},
         {"Burden", e.burden.empty() ? "" : e.burden + " VA"},
         {"Records", rangesText(e.records)},
     };
@@ -40,7 +40,7 @@ void identityBlock(Page& page, const JudgedCt& ct) {
     page.keyLine("Verdict", std::string(ctVerdictName(ct.verdict)) + ": " + ctVerdictText(ct),
             52, verdictColour(ct.verdict));
     if (ct.tightest) {
-        const JudgedRecord& row = report.rows[*ct.tightest];
+        const JudgedRecord& row = verdicts.rows[*ct.tightest];
         page.keyLine("Nearest its limit",
                 "record " + std::to_string(row.number) + ", " + percentText(row.record.error) +
                     " % against " + limitText(*row.judgement.limit) + " % at " +
@@ -64,7 +64,7 @@ void identityBlock(Page& page, const JudgedCt& ct) {
     page.y += 4;
 }
 
-void summaryBlock(Page& page, const RecordVerdicts& report) {
+void summaryBlock(Page& page, const RecordVerdicts& verdicts) {
     page.font(11, true);
     page.text(MARGIN_LEFT, page.y, page.textWidth(), 6, "Summary");
     page.y += 7;
@@ -84,7 +84,7 @@ void summaryBlock(Page& page, const RecordVerdicts& report) {
                                      std::to_string(p.passed),
                                      std::to_string(p.failed),
                                      std::to_string(p.notEvaluated),
-                                     worstText(report, p)};
+                                     worstText(verdicts, p)};
         for (std::size_t c = 0; c < std::size(cells); ++c)
             page.text(MARGIN_LEFT + COLUMNS[c], page.y, c + 1 < std::size(cells) ? 16 : 80, ROW,
                  cells[c], Qt::AlignLeft | Qt::AlignVCenter,
@@ -92,7 +92,7 @@ void summaryBlock(Page& page, const RecordVerdicts& report) {
         page.y += ROW;
     };
     for (std::size_t phase = 0; phase < 4; ++phase) {
-        const PhaseSummary& p = report.phases[phase];
+        const PhaseSummary& p = verdicts.phases[phase];
         if (phase == RecordVerdicts::NO_PHASE && p.records == 0) continue;
         row(PHASE_NAMES[phase], p, false);
         all.records += p.records;
@@ -104,7 +104,7 @@ void summaryBlock(Page& page, const RecordVerdicts& report) {
     row("all", all, true);
     page.y += 2;
     const int evaluated = all.passed + all.failed;
-    const std::string className = report.accuracy->name;
+    const std::string className = verdicts.accuracy->name;
     const std::string verdict =
         evaluated == 0 ? "No record could be judged against class " + className + "."
         : all.failed > 0
@@ -122,9 +122,9 @@ void summaryBlock(Page& page, const RecordVerdicts& report) {
     page.y += 8;
 }
 
-void notesBlock(Page& page, const RecordVerdicts& report) {
-    const AccuracyClass& c = *report.accuracy;
-    const std::string band = std::to_string(report.band);
+void notesBlock(Page& page, const RecordVerdicts& verdicts) {
+    const AccuracyClass& c = *verdicts.accuracy;
+    const std::string band = std::to_string(verdicts.band);
     std::vector<std::string> notes = {
         "Limits of class " + std::string(c.name) + ": " + limitPointsText(c) +
             " of rated current.",
@@ -160,8 +160,8 @@ void notesBlock(Page& page, const RecordVerdicts& report) {
 
 void drawCtSection(Page& page, const JudgedCt& ct) {
     identityBlock(page, ct);
-    summaryBlock(page, ct.report);
-    notesBlock(page, ct.report);
+    summaryBlock(page, ct.verdicts);
+    notesBlock(page, ct.verdicts);
 }
 
 }  // namespace travenor

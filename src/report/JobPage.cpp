@@ -20,9 +20,9 @@ QColor verdictColour(CtVerdict verdict) {
 // "600/5 A": the CT's rated ratio, as the job or its records give it.
 std::string ratedRatioText(const JudgedCt& ct) {
     std::string primary =
-        ct.report.ratedPrimary ? std::to_string(*ct.report.ratedPrimary) : std::string();
+        ct.verdicts.ratedPrimary ? std::to_string(*ct.verdicts.ratedPrimary) : std::string();
     int tenths = ct.entry.ratedSecondaryTenths.value_or(0);
-    for (const JudgedRecord& row : ct.report.rows) {
+    for (const JudgedRecord& row : ct.verdicts.rows) {
         if (primary.empty() && row.record.setPrimary && *row.record.setPrimary > 0)
             primary = std::to_string(*row.record.setPrimary);
         if (tenths == 0) tenths = row.record.rated();
@@ -75,7 +75,7 @@ void drawCtList(Page& page, const JudgedJob& job) {
     for (const JudgedCt& ct : job.cts) {
         page.need(ROW);
         int passed = 0, failed = 0, other = 0;
-        for (const PhaseSummary& p : ct.report.phases) {
+        for (const PhaseSummary& p : ct.verdicts.phases) {
             passed += p.passed;
             failed += p.failed;
             other += p.notEvaluated;
@@ -87,9 +87,9 @@ void drawCtList(Page& page, const JudgedJob& job) {
              Qt::AlignLeft | Qt::AlignVCenter, verdictColour(ct.verdict));
         page.font(8.5);
         const std::string cells[] = {ct.entry.id,
-                                     ct.report.accuracy->name,
+                                     ct.verdicts.accuracy->name,
                                      ratedRatioText(ct),
-                                     std::to_string(ct.report.rows.size()),
+                                     std::to_string(ct.verdicts.rows.size()),
                                      std::to_string(passed),
                                      std::to_string(failed),
                                      std::to_string(other)};

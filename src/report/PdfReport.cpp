@@ -71,8 +71,8 @@ int paint(const JudgedJob& job, const ReportHeading& heading, QPagedPaintDevice&
     for (const JudgedCt& ct : job.cts) {
         drawCtSection(page, ct);
         for (std::size_t phase = 0; phase < 3; ++phase)
-            if (ct.report.phases[phase].records > 0) drawChart(page, ct.report, phase);
-        drawRecordList(page, ct.report);
+            if (ct.verdicts.phases[phase].records > 0) drawChart(page, ct.verdicts, phase);
+        drawRecordList(page, ct.verdicts);
     }
     drawSignatures(page);
     return page.finish();

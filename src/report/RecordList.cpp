@@ -7,7 +7,7 @@
 
 namespace travenor {
 
-void drawRecordList(Page& page, const RecordVerdicts& report) {
+void drawRecordList(Page& page, const RecordVerdicts& verdicts) {
     static constexpr double COLUMNS[] = {0, 10, 20, 36, 53, 70, 88, 101, 116, 130, 145};
     static constexpr const char* HEADS[] = {"No.",     "Phase",   "Set ratio", "Ip (A)",
                                             "Is (A)",  "Ratio",   "Error %",   "% rated",
@@ -36,8 +36,8 @@ void drawRecordList(Page& page, const RecordVerdicts& report) {
          Qt::AlignRight | Qt::AlignVCenter);
     page.y += 7;
     heads();
-    for (std::size_t i = 0; i < report.rows.size(); ++i) {
-        const JudgedRecord& row = report.rows[i];
+    for (std::size_t i = 0; i < verdicts.rows.size(); ++i) {
+        const JudgedRecord& row = verdicts.rows[i];
         const Judgement& j = row.judgement;
         const Record& r = row.record;
         const std::optional<Phase> phase = r.phase();
@@ -83,7 +83,7 @@ void drawRecordList(Page& page, const RecordVerdicts& report) {
         }
         page.y += ROW;
     }
-    if (report.rows.empty()) {
+    if (verdicts.rows.empty()) {
         page.font(8);
         page.text(MARGIN_LEFT, page.y, page.textWidth(), ROW, "There are no records.");
     }

@@ -15,7 +15,7 @@ std::string exportVerdicts(const JudgedJob& job, bool csv) {
         columns.emplace_back(column);
     std::vector<std::vector<std::string>> rows;
     for (const JudgedCt& ct : job.cts)
-        for (const JudgedRecord& row : ct.report.rows) {
+        for (const JudgedRecord& row : ct.verdicts.rows) {
             const Judgement& j = row.judgement;
             std::vector<std::string> cells = exportCells(row.number, row.record);
             cells.push_back(j.percentOfRated ? decimalText(*j.percentOfRated, 4) : "");

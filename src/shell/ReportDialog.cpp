@@ -251,7 +251,7 @@ std::optional<JudgedJob> ReportDialog::report() const {
     const Job made = job(&faults);
     if (!faults.empty() || made.cts.empty()) return std::nullopt;
     JudgedJobMade judged = judgeJob(records, &made, JobDefaults{});
-    return judged.report;
+    return judged.job;
 }
 
 void ReportDialog::refresh() {
@@ -261,7 +261,7 @@ void ReportDialog::refresh() {
     std::string jobFault;
     if (faults.empty() && !made.cts.empty()) {
         JudgedJobMade result = judgeJob(records, &made, JobDefaults{});
-        judged = std::move(result.report);
+        judged = std::move(result.job);
         // A fault of the job is shown on its CT's row.
         if (!judged && static_cast<int>(result.fault.entry) < cts->rowCount())
             faults.emplace(static_cast<int>(result.fault.entry), result.fault.message);

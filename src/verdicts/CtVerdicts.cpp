@@ -46,12 +46,12 @@ JudgedCt judgeCt(const CtEntry& entry, const RecordSet& records,
     RecordSet own;
     for (const auto& numbered : records)
         if (inRanges(entry.records, numbered.first)) own.push_back(numbered);
-    ct.report = judgeRecords(own, accuracy, ratedPrimary, ratingFactor, band);
+    ct.verdicts = judgeRecords(own, accuracy, ratedPrimary, ratingFactor, band);
     std::array<std::vector<bool>, 3> covered;
     for (auto& points : covered) points.assign(accuracy.points.size(), false);
     double tightest = -1;
-    for (std::size_t i = 0; i < ct.report.rows.size(); ++i) {
-        const JudgedRecord& row = ct.report.rows[i];
+    for (std::size_t i = 0; i < ct.verdicts.rows.size(); ++i) {
+        const JudgedRecord& row = ct.verdicts.rows[i];
         const Record& r = row.record;
         const Judgement& j = row.judgement;
         const int rated = ratedPrimary.value_or(r.setPrimary.value_or(0));
@@ -134,7 +134,7 @@ std::string ctVerdictText(const JudgedCt& ct) {
 
 int JudgedJob::failedRecords() const {
     int failed = 0;
-    for (const JudgedCt& ct : cts) failed += ct.report.failed();
+    for (const JudgedCt& ct : cts) failed += ct.verdicts.failed();
     return failed;
 }
 
@@ -145,18 +145,18 @@ bool JudgedJob::anyIncomplete() const {
 
 bool JudgedJob::anyJudged() const {
     for (const JudgedCt& ct : cts)
-        for (const JudgedRecord& row : ct.report.rows)
+        for (const JudgedRecord& row : ct.verdicts.rows)
             if (row.judgement.verdict != Verdict::NotEvaluated) return true;
     return false;
 }
 
 JudgedJobMade judgeJob(const RecordSet& records, const Job* job,
                         const JobDefaults& defaults) {
-    JudgedJob report;
+    JudgedJob judged;
     std::vector<CtEntry> entries;
     if (job != nullptr) {
         if (auto fault = checkAgainstRecords(*job, records)) return {std::nullopt, *fault};
-        report.heading = job->heading;
+        judged.heading = job->heading;
         entries = job->cts;
     } else {
         entries = divideBySetRatio(records);
@@ -181,7 +181,7 @@ JudgedJobMade judgeJob(const RecordSet& records, const Job* job,
                                               " takes a rating factor of " +
                                               ratingFactorsText(*accuracy) + ", not " +
                                               std::to_string(factor));
-        report.cts.push_back(
+        judged.cts.push_back(
             judgeCt(entry, records, *accuracy,
                     entry.ratedPrimary ? entry.ratedPrimary : defaults.ratedPrimary, factor,
                     defaults.band));
@@ -189,8 +189,8 @@ JudgedJobMade judgeJob(const RecordSet& records, const Job* job,
     for (const auto& [number, record] : records)
         if (std::none_of(entries.begin(), entries.end(),
                          [n = number](const CtEntry& e) { return inRanges(e.records, n); }))
-            report.unassigned.push_back(number);
-    return {std::move(report), {}};
+            judged.unassigned.push_back(number);
+    return {std::move(judged), {}};
 }
 
 }  // namespace travenor

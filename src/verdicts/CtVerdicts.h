@@ -27,11 +27,11 @@ struct CtPhase {
 // verdict per phase and its own, and what the report must point out.
 struct JudgedCt {
     CtEntry entry;
-    RecordVerdicts report;
+    RecordVerdicts verdicts;
     std::array<CtPhase, 3> phases{};
     CtVerdict verdict = CtVerdict::Incomplete;
     // The evaluated record nearest its limit, |ratio error| / limit, as an
-    // index into the report's rows.
+    // index into the verdicts' rows.
     std::optional<std::size_t> tightest;
     // Records whose own set primary differs from the rated primary judged by.
     std::vector<int> ratedDiffers;
@@ -65,8 +65,8 @@ struct JobDefaults {
 };
 
 struct JudgedJobMade {
-    std::optional<JudgedJob> report;
-    JobFault fault;  // where there is no report
+    std::optional<JudgedJob> job;
+    JobFault fault;  // where there is no judged job
 };
 // The records judged CT by CT: the job's entries, or without one the
 // division by set ratio.

@@ -19,20 +19,20 @@ int RecordVerdicts::failed() const {
 RecordVerdicts judgeRecords(const RecordSet& records,
                         const AccuracyClass& accuracy, std::optional<int> ratedPrimary,
                         int ratingFactor, int band) {
-    RecordVerdicts report;
-    report.accuracy = &accuracy;
-    report.ratedPrimary = ratedPrimary;
-    report.ratingFactor = ratingFactor;
-    report.band = band;
+    RecordVerdicts verdicts;
+    verdicts.accuracy = &accuracy;
+    verdicts.ratedPrimary = ratedPrimary;
+    verdicts.ratingFactor = ratingFactor;
+    verdicts.band = band;
     for (const auto& [number, record] : records)
-        report.rows.push_back(
+        verdicts.rows.push_back(
             {number, record, judge(record, accuracy, ratedPrimary, ratingFactor, band)});
-    std::stable_sort(report.rows.begin(), report.rows.end(),
+    std::stable_sort(verdicts.rows.begin(), verdicts.rows.end(),
                      [](const JudgedRecord& a, const JudgedRecord& b) { return a.number < b.number; });
-    for (std::size_t i = 0; i < report.rows.size(); ++i) {
-        const JudgedRecord& row = report.rows[i];
+    for (std::size_t i = 0; i < verdicts.rows.size(); ++i) {
+        const JudgedRecord& row = verdicts.rows[i];
         const std::optional<Phase> measured = row.record.phase();
-        PhaseSummary& phase = report.phases[measured ? indexOf(*measured) : RecordVerdicts::NO_PHASE];
+        PhaseSummary& phase = verdicts.phases[measured ? indexOf(*measured) : RecordVerdicts::NO_PHASE];
         ++phase.records;
         switch (row.judgement.verdict) {
             case Verdict::Pass:
@@ -45,18 +45,18 @@ RecordVerdicts judgeRecords(const RecordSet& records,
                 ++phase.notEvaluated;
                 continue;
         }
-        const auto magnitude = [&report](std::size_t at) {
-            return std::abs(report.rows[at].record.error.tenths());
+        const auto magnitude = [&verdicts](std::size_t at) {
+            return std::abs(verdicts.rows[at].record.error.tenths());
         };
         if (!phase.worst || magnitude(i) > magnitude(*phase.worst)) phase.worst = i;
     }
-    return report;
+    return verdicts;
 }
 
-std::string ratedPrimaryText(const RecordVerdicts& report) {
-    if (report.ratedPrimary) return std::to_string(*report.ratedPrimary) + " A";
+std::string ratedPrimaryText(const RecordVerdicts& verdicts) {
+    if (verdicts.ratedPrimary) return std::to_string(*verdicts.ratedPrimary) + " A";
     std::set<int> set;
-    for (const JudgedRecord& row : report.rows)
+    for (const JudgedRecord& row : verdicts.rows)
         if (row.record.setPrimary && *row.record.setPrimary > 0) set.insert(*row.record.setPrimary);
     if (set.empty()) return "unknown";
     if (set.size() == 1) return std::to_string(*set.begin()) + " A, the set ratio's";
@@ -64,9 +64,9 @@ std::string ratedPrimaryText(const RecordVerdicts& report) {
            std::to_string(*set.rbegin()) + " A";
 }
 
-std::string ratedSecondaryText(const RecordVerdicts& report) {
+std::string ratedSecondaryText(const RecordVerdicts& verdicts) {
     std::set<int> rated;
-    for (const JudgedRecord& row : report.rows)
+    for (const JudgedRecord& row : verdicts.rows)
         if (row.record.rated() > 0) rated.insert(row.record.rated());
     std::string text;
     for (const int r : rated)
@@ -78,9 +78,9 @@ std::string percentOfRatedText(PercentE4 percent) {
     return decimalText((percent + 500) / 1000, 1);
 }
 
-std::string worstText(const RecordVerdicts& report, const PhaseSummary& phase) {
+std::string worstText(const RecordVerdicts& verdicts, const PhaseSummary& phase) {
     if (!phase.worst) return {};
-    const JudgedRecord& row = report.rows[*phase.worst];
+    const JudgedRecord& row = verdicts.rows[*phase.worst];
     return percentText(row.record.error) + " % at " +
            percentOfRatedText(*row.judgement.percentOfRated) + " % of rated (" +
            amperesText(row.record.primary) + " A, record " + std::to_string(row.number) + ")";
@@ -116,16 +116,16 @@ int roundUp(int value, int step) {
 
 }  // namespace
 
-ChartAxes chartAxes(const RecordVerdicts& report, std::size_t phase) {
+ChartAxes chartAxes(const RecordVerdicts& verdicts, std::size_t phase) {
     // Up to a step past the rating factor, and up to twice the widest limit:
     // a point beyond is drawn on the edge, so that the limits stay readable.
-    const int widest = report.accuracy->points.front().limitHundredths;
+    const int widest = verdicts.accuracy->points.front().limitHundredths;
     int yMost = widest;
-    for (const JudgedRecord& row : report.rows)
+    for (const JudgedRecord& row : verdicts.rows)
         if (row.record.phase() && indexOf(*row.record.phase()) == phase && row.record.error.present())
             yMost = std::max(yMost, std::min(std::abs(row.record.error.tenths()) * 10, 2 * widest));
     const int xStep = 20;
-    const int xMost = report.ratingFactor + xStep;
+    const int xMost = verdicts.ratingFactor + xStep;
     // A fifth of room above the largest value, in a step of 1, 2 or 5 times
     // a power of ten with at most five steps each side.
     const int yRoom = yMost + yMost / 5;

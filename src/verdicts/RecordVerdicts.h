@@ -25,11 +25,11 @@ struct PhaseSummary {
     int failed = 0;
     int notEvaluated = 0;
     // The evaluated record whose ratio error lies farthest from zero (the
-    // first of equals), as an index into the report's rows.
+    // first of equals), as an index into the rows.
     std::optional<std::size_t> worst;
 };
 
-// The records judged against a class: what a test report holds.
+// The records judged against a class: each record with its verdict, and a summary per phase.
 struct RecordVerdicts {
     static constexpr std::size_t NO_PHASE = 3;
 
@@ -49,11 +49,11 @@ RecordVerdicts judgeRecords(const RecordSet& records,
 
 // "600 A" as given; "600 A, the set ratio's" when every record was set to
 // one; "each record's set primary, 100 A to 600 A"; "unknown" without one.
-std::string ratedPrimaryText(const RecordVerdicts& report);
+std::string ratedPrimaryText(const RecordVerdicts& verdicts);
 // "5.0 A", or the ratings the records were set to ("1.0 A, 5.0 A").
-std::string ratedSecondaryText(const RecordVerdicts& report);
+std::string ratedSecondaryText(const RecordVerdicts& verdicts);
 // "-0.6 % at 45.0 % of rated (270.0 A)", empty without an evaluated record.
-std::string worstText(const RecordVerdicts& report, const PhaseSummary& phase);
+std::string worstText(const RecordVerdicts& verdicts, const PhaseSummary& phase);
 // A percent of rated current to one decimal, rounded half up: "45.0".
 std::string percentOfRatedText(PercentE4 percent);
 // The class's points: "1.5 % at 5 %, 0.75 % at 20 %, 0.5 % at 100 % and 120 %".
@@ -69,7 +69,7 @@ struct ChartAxes {
     int yMax;
     int yStep;
 };
-ChartAxes chartAxes(const RecordVerdicts& report, std::size_t phase);
+ChartAxes chartAxes(const RecordVerdicts& verdicts, std::size_t phase);
 
 // The limit envelope's corners, (percent of rated, limit in hundredths of a
 // percent), from the lowest point to the rating factor: drawn as +limit and
