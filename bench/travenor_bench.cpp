@@ -15,13 +15,13 @@
 #include <string>
 
 #include "link/LinkSupervisor.h"
+#include "model/RecordStore.h"
 #include "platform/QtSerialPort.h"
 #include "platform/SystemPortDirectory.h"
 #include "session/Download.h"
-#include "model/RecordStore.h"
-#include "shell/RecordTable.h"
 #include "shell/Application.h"
 #include "shell/MainWindow.h"
+#include "shell/RecordTable.h"
 #include "sim/SimPort.h"
 #include "support/SimProcess.h"
 #include "support/Wait.h"

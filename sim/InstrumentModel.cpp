@@ -7,8 +7,8 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "text/RatioText.h"
 #include "platform/SafeFile.h"
+#include "text/RatioText.h"
 
 namespace travenor::sim {
 

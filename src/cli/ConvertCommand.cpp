@@ -4,9 +4,9 @@
 #include "cli/Commands.h"
 #include "cli/Exit.h"
 #include "cli/Terminal.h"
-#include "platform/SafeFile.h"
 #include "formats/ExportReader.h"
 #include "model/RecordStore.h"
+#include "platform/SafeFile.h"
 
 namespace travenor::cli {
 

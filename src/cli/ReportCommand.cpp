@@ -6,11 +6,11 @@
 
 #include "cli/Exit.h"
 #include "cli/Terminal.h"
-#include "verdicts/RecordVerdicts.h"
-#include "verdicts/CtVerdicts.h"
 #include "model/RecordStore.h"
 #include "report/PdfReport.h"
 #include "report/VerdictExport.h"
+#include "verdicts/CtVerdicts.h"
+#include "verdicts/RecordVerdicts.h"
 
 namespace travenor::cli {
 

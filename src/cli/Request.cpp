@@ -10,8 +10,8 @@
 
 #include "cli/Exit.h"
 #include "cli/Terminal.h"
-#include "platform/SafeFile.h"
 #include "formats/JobFile.h"
+#include "platform/SafeFile.h"
 #include "verdicts/AccuracyClass.h"
 
 namespace travenor::cli {

@@ -6,9 +6,9 @@
 #include <string>
 #include <variant>
 
+#include "formats/RecordExport.h"
 #include "verdicts/CtVerdicts.h"
 #include "verdicts/Job.h"
-#include "formats/RecordExport.h"
 
 namespace travenor::cli {
 

@@ -6,9 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "text/NumberText.h"
-
 #include "platform/FileSystem.h"
+#include "text/NumberText.h"
 
 namespace travenor::cli {
 

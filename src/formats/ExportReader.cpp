@@ -9,10 +9,10 @@
 #include <map>
 #include <set>
 
-#include "text/CurrentText.h"
 #include "formats/RecordExport.h"
-#include "model/RecordStore.h"
 #include "formats/TableText.h"
+#include "model/RecordStore.h"
+#include "text/CurrentText.h"
 
 namespace travenor {
 
@@ -237,8 +237,10 @@ class JsonRows {
         for (bool quoted = false; at_ < text_.size(); ++at_) {
             const char c = text_[at_];
             if (quoted) {
-                if (c == '\\') ++at_;
-                else if (c == '"') quoted = false;
+                if (c == '\\')
+                    ++at_;
+                else if (c == '"')
+                    quoted = false;
             } else if (c == '"') {
                 quoted = true;
             } else if (c == '{' || c == '[') {

@@ -1,13 +1,12 @@
 #include "formats/RecordExport.h"
 
-
+#include "formats/Rows.h"
+#include "formats/TableText.h"
+#include "model/RecordStore.h"
 #include "text/CurrentText.h"
 #include "text/FillText.h"
 #include "text/NumberText.h"
 #include "text/RatioText.h"
-#include "model/RecordStore.h"
-#include "formats/Rows.h"
-#include "formats/TableText.h"
 
 namespace travenor {
 
@@ -57,8 +56,7 @@ std::vector<std::string> exportCells(int number, const Record& record) {
 
 std::string exportRecords(const RecordStore& store, ExportFormat format) {
     if (format == ExportFormat::Table)
-        return tableText(store, table::FIRST_RECORD, RecordStore::LAST_SLOT) +
-               "\r\n";
+        return tableText(store, table::FIRST_RECORD, RecordStore::LAST_SLOT) + "\r\n";
     std::vector<std::vector<std::string>> rows;
     for (const auto& [n, record] : store.records()) rows.push_back(exportCells(n, record));
     return writeRows({std::begin(EXPORT_COLUMNS), std::end(EXPORT_COLUMNS)}, rows,

@@ -1,8 +1,8 @@
 #include "formats/RecordLine.h"
 
+#include "model/RecordStore.h"
 #include "text/FillText.h"
 #include "text/RecordText.h"
-#include "model/RecordStore.h"
 
 namespace travenor {
 

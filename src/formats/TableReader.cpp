@@ -2,11 +2,11 @@
 
 #include <set>
 
+#include "formats/RecordLine.h"
+#include "formats/TableText.h"
+#include "model/RecordStore.h"
 #include "text/CurrentText.h"
 #include "text/RatioText.h"
-#include "formats/RecordLine.h"
-#include "model/RecordStore.h"
-#include "formats/TableText.h"
 
 namespace travenor {
 

@@ -1,9 +1,8 @@
-#include "report/Blocks.h"
-
 #include <QPainterPath>
 #include <algorithm>
 #include <cstdlib>
 
+#include "report/Blocks.h"
 #include "text/NumberText.h"
 #include "text/VerdictText.h"
 
@@ -57,7 +56,7 @@ void drawChart(Page& page, const RecordVerdicts& verdicts, std::size_t phase) {
     const ChartAxes axes = chartAxes(verdicts, phase);
     page.font(10, true);
     page.text(MARGIN_LEFT, page.y, page.textWidth(), 6,
-         std::string("Phase ") + PHASE_NAMES[phase] + ": ratio error against current");
+              std::string("Phase ") + PHASE_NAMES[phase] + ": ratio error against current");
     legend(page, page.y + 0.5);
     const double left = MARGIN_LEFT + 16;
     const double top = page.y + 8;
@@ -79,7 +78,8 @@ void drawChart(Page& page, const RecordVerdicts& verdicts, std::size_t phase) {
     }
     const unsigned decimals = axes.yStep % 10 == 0 ? 1 : 2;
     for (int y = -axes.yMax; y <= axes.yMax; y += axes.yStep) {
-        page.painter().setPen(QPen(y == 0 ? QColor(150, 150, 150) : GRID_COLOUR, 0.2 * page.scale()));
+        page.painter().setPen(
+            QPen(y == 0 ? QColor(150, 150, 150) : GRID_COLOUR, 0.2 * page.scale()));
         page.painter().drawLine(page.at(left, py(y)), page.at(left + plotWidth, py(y)));
         const std::string label =
             (y < 0 ? "-" : "") + decimalText(std::abs(y) / (decimals == 1 ? 10 : 1), decimals);
@@ -91,9 +91,9 @@ void drawChart(Page& page, const RecordVerdicts& verdicts, std::size_t phase) {
     page.painter().translate(page.at(MARGIN_LEFT, top + plotHeight / 2));
     page.painter().rotate(-90);
     page.painter().setPen(Qt::black);
-    page.painter().drawText(
-        QRectF(-plotHeight / 2 * page.scale(), -0.5 * page.scale(), plotHeight * page.scale(), 4 * page.scale()),
-        Qt::AlignCenter, QStringLiteral("ratio error (%)"));
+    page.painter().drawText(QRectF(-plotHeight / 2 * page.scale(), -0.5 * page.scale(),
+                                   plotHeight * page.scale(), 4 * page.scale()),
+                            Qt::AlignCenter, QStringLiteral("ratio error (%)"));
     page.painter().restore();
 
     // The limit envelope: +limit and -limit.
@@ -126,9 +126,9 @@ void drawChart(Page& page, const RecordVerdicts& verdicts, std::size_t phase) {
     if (beyond > 0) {
         page.font(7);
         page.text(left, top + plotHeight + 9.5, plotWidth, 4,
-             countText(beyond, "record lies", "records lie") +
-                 " beyond the axes, drawn on their edge",
-             Qt::AlignRight | Qt::AlignVCenter, OTHER_COLOUR);
+                  countText(beyond, "record lies", "records lie") +
+                      " beyond the axes, drawn on their edge",
+                  Qt::AlignRight | Qt::AlignVCenter, OTHER_COLOUR);
     }
     page.painter().setPen(QPen(Qt::black, 0.3 * page.scale()));
     page.painter().setBrush(Qt::NoBrush);

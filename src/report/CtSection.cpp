@@ -1,5 +1,4 @@
 #include "report/Blocks.h"
-
 #include "text/CurrentText.h"
 #include "text/NumberText.h"
 #include "text/RatioText.h"
@@ -37,30 +36,28 @@ void identityBlock(Page& page, const JudgedCt& ct) {
     for (const auto& [key, value] : lines)
         if (!value.empty()) page.keyLine(key, value);
     page.y += 2;
-    page.keyLine("Verdict", std::string(ctVerdictName(ct.verdict)) + ": " + ctVerdictText(ct),
-            52, verdictColour(ct.verdict));
+    page.keyLine("Verdict", std::string(ctVerdictName(ct.verdict)) + ": " + ctVerdictText(ct), 52,
+                 verdictColour(ct.verdict));
     if (ct.tightest) {
         const JudgedRecord& row = verdicts.rows[*ct.tightest];
         page.keyLine("Nearest its limit",
-                "record " + std::to_string(row.number) + ", " + percentText(row.record.error) +
-                    " % against " + limitText(*row.judgement.limit) + " % at " +
-                    percentOfRatedText(*row.judgement.percentOfRated) + " % of rated");
+                     "record " + std::to_string(row.number) + ", " + percentText(row.record.error) +
+                         " % against " + limitText(*row.judgement.limit) + " % at " +
+                         percentOfRatedText(*row.judgement.percentOfRated) + " % of rated");
     }
-    const auto numbers = [](const std::vector<int>& list) {
-        return rangesText(rangesOf(list));
-    };
+    const auto numbers = [](const std::vector<int>& list) { return rangesText(rangesOf(list)); };
     const bool oneSetOtherwise = ct.ratedDiffers.size() == 1;
     if (!ct.ratedDiffers.empty())
         page.keyLine("Set otherwise",
-                (oneSetOtherwise ? "record " : "records ") + numbers(ct.ratedDiffers) +
-                    (oneSetOtherwise ? " was" : " were") +
-                    " set to another primary than the rated one",
-                52, FAIL_COLOUR);
+                     (oneSetOtherwise ? "record " : "records ") + numbers(ct.ratedDiffers) +
+                         (oneSetOtherwise ? " was" : " were") +
+                         " set to another primary than the rated one",
+                     52, FAIL_COLOUR);
     if (!ct.suspect.empty())
         page.keyLine("Suspect",
-                (ct.suspect.size() == 1 ? "record " : "records ") + numbers(ct.suspect) +
-                    ": ratio error and currents disagree by over 0.2 %",
-                52, FAIL_COLOUR);
+                     (ct.suspect.size() == 1 ? "record " : "records ") + numbers(ct.suspect) +
+                         ": ratio error and currents disagree by over 0.2 %",
+                     52, FAIL_COLOUR);
     page.y += 4;
 }
 
@@ -87,8 +84,8 @@ void summaryBlock(Page& page, const RecordVerdicts& verdicts) {
                                      worstText(verdicts, p)};
         for (std::size_t c = 0; c < std::size(cells); ++c)
             page.text(MARGIN_LEFT + COLUMNS[c], page.y, c + 1 < std::size(cells) ? 16 : 80, ROW,
-                 cells[c], Qt::AlignLeft | Qt::AlignVCenter,
-                 c == 3 && p.failed > 0 ? FAIL_COLOUR : QColor(Qt::black));
+                      cells[c], Qt::AlignLeft | Qt::AlignVCenter,
+                      c == 3 && p.failed > 0 ? FAIL_COLOUR : QColor(Qt::black));
         page.y += ROW;
     };
     for (std::size_t phase = 0; phase < 4; ++phase) {
@@ -118,7 +115,7 @@ void summaryBlock(Page& page, const RecordVerdicts& verdicts) {
                   " class " + className + ".";
     page.font(10, true);
     page.text(MARGIN_LEFT, page.y, page.textWidth(), 6, verdict, Qt::AlignLeft | Qt::AlignVCenter,
-         all.failed > 0 ? FAIL_COLOUR : QColor(Qt::black));
+              all.failed > 0 ? FAIL_COLOUR : QColor(Qt::black));
     page.y += 8;
 }
 
@@ -126,8 +123,7 @@ void notesBlock(Page& page, const RecordVerdicts& verdicts) {
     const AccuracyClass& c = *verdicts.accuracy;
     const std::string band = std::to_string(verdicts.band);
     std::vector<std::string> notes = {
-        "Limits of class " + std::string(c.name) + ": " + limitPointsText(c) +
-            " of rated current.",
+        "Limits of class " + std::string(c.name) + ": " + limitPointsText(c) + " of rated current.",
         c.ieee ? "Each limit holds from its point up to the next, in steps, on the ratio "
                  "correction factor RCF = 1 / (1 + ratio error / 100). This is a ratio "
                  "screen: the instrument measures no phase angle, so it is no full "

@@ -1,7 +1,6 @@
-#include "report/Blocks.h"
-
 #include <algorithm>
 
+#include "report/Blocks.h"
 #include "text/NumberText.h"
 #include "text/RatioText.h"
 
@@ -84,7 +83,7 @@ void drawCtList(Page& page, const JudgedJob& job) {
         incomplete += ct.verdict == CtVerdict::Incomplete;
         page.font(8.5, true);
         page.text(MARGIN_LEFT, page.y, 21, ROW, ctVerdictName(ct.verdict),
-             Qt::AlignLeft | Qt::AlignVCenter, verdictColour(ct.verdict));
+                  Qt::AlignLeft | Qt::AlignVCenter, verdictColour(ct.verdict));
         page.font(8.5);
         const std::string cells[] = {ct.entry.id,
                                      ct.verdicts.accuracy->name,
@@ -95,7 +94,8 @@ void drawCtList(Page& page, const JudgedJob& job) {
                                      std::to_string(other)};
         for (std::size_t c = 0; c < std::size(cells); ++c) {
             const double end = c + 2 < std::size(COLUMNS) ? COLUMNS[c + 2] : page.textWidth();
-            page.text(MARGIN_LEFT + COLUMNS[c + 1], page.y, end - COLUMNS[c + 1] - 1, ROW, cells[c]);
+            page.text(MARGIN_LEFT + COLUMNS[c + 1], page.y, end - COLUMNS[c + 1] - 1, ROW,
+                      cells[c]);
         }
         page.y += ROW;
     }
@@ -111,9 +111,9 @@ void drawCtList(Page& page, const JudgedJob& job) {
             : "Verdict: " + std::string(count == 1 ? "the CT passes" : "every CT passes") + ".";
     page.font(10, true);
     page.text(MARGIN_LEFT, page.y, page.textWidth(), 6, verdict, Qt::AlignLeft | Qt::AlignVCenter,
-         failing > 0      ? FAIL_COLOUR
-         : incomplete > 0 ? INCOMPLETE_COLOUR
-                          : QColor(Qt::black));
+              failing > 0      ? FAIL_COLOUR
+              : incomplete > 0 ? INCOMPLETE_COLOUR
+                               : QColor(Qt::black));
     page.y += 9;
 }
 

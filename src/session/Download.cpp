@@ -6,8 +6,8 @@
 
 #include "link/CommandFrame.h"
 #include "link/SerialLink.h"
-#include "platform/Log.h"
 #include "model/RecordStore.h"
+#include "platform/Log.h"
 
 namespace travenor {
 

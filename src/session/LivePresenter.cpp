@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "text/CurrentText.h"
-#include "text/RatioText.h"
 #include "link/DecodedReply.h"
 #include "session/LiveView.h"
+#include "text/CurrentText.h"
+#include "text/RatioText.h"
 
 namespace travenor {
 

@@ -7,8 +7,8 @@
 #include "link/LiveReadings.h"
 #include "link/ReplyDecoder.h"
 #include "link/SerialLink.h"
-#include "session/Download.h"
 #include "model/RecordStore.h"
+#include "session/Download.h"
 
 namespace travenor {
 

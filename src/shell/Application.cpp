@@ -15,6 +15,7 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "formats/RecordExport.h"
 #include "platform/Log.h"
 #include "platform/QtFileDialogs.h"
 #include "platform/QtFileSystem.h"
@@ -22,12 +23,11 @@
 #include "platform/QtPrinter.h"
 #include "platform/SerialPort.h"
 #include "platform/TimeOfDay.h"
-#include "formats/RecordExport.h"
-#include "shell/RecordFiles.h"
 #include "shell/Core.h"
 #include "shell/MainWindow.h"
 #include "shell/PrintRangeDialog.h"
 #include "shell/ProgramTimers.h"
+#include "shell/RecordFiles.h"
 #include "shell/ReportDialog.h"
 #include "shell/WindowFonts.h"
 #include "shell/WindowViews.h"
@@ -271,9 +271,9 @@ void Application::showReportDialog() {
 
 void Application::printRangeOk() {
     if (!printDialog) return;
-    const auto rejected = programCore->printing().acceptRange(printDialog->printAll(),
-                                                            printDialog->firstText().toStdString(),
-                                                            printDialog->lastText().toStdString());
+    const auto rejected = programCore->printing().acceptRange(
+        printDialog->printAll(), printDialog->firstText().toStdString(),
+        printDialog->lastText().toStdString());
     if (rejected) {
         // The dialog stays open with its entries, to correct or cancel.
         printDialogMessages->show(*rejected, "Print");

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "session/Download.h"
-#include "shell/Printing.h"
-#include "shell/RecordTable.h"
 #include "session/LivePresenter.h"
 #include "session/Session.h"
+#include "shell/Printing.h"
+#include "shell/RecordTable.h"
 #include "shell/StatusRefresh.h"
 #include "shell/Ticks.h"
 

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <utility>
 
+#include "formats/TableReader.h"
 #include "platform/FileDialogs.h"
 #include "platform/FileSystem.h"
 #include "platform/Log.h"
 #include "platform/MessageBox.h"
 #include "shell/RecordTable.h"
 #include "shell/RecordViews.h"
-#include "formats/TableReader.h"
 
 namespace travenor {
 

@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "platform/FileSystem.h"
 #include "formats/TableText.h"
 #include "model/RecordStore.h"
+#include "platform/FileSystem.h"
 #include "shell/RecordViews.h"
 
 namespace travenor {
@@ -49,8 +49,7 @@ void RecordTable::printBuffer(std::int16_t first, std::int16_t last) {
     }
 }
 
-void RecordTable::showOpenedText(const std::string& text,
-                                 const RecordSet* records) {
+void RecordTable::showOpenedText(const std::string& text, const RecordSet* records) {
     otherText = records == nullptr;
     if (records != nullptr) {
         store.replaceWith(*records);

@@ -39,8 +39,7 @@ class RecordTable {
     // replace the store's, so that Print and Save work on what is shown; the
     // store of a file that is no record table is left as it was, and Print
     // says there is nothing to print until the box shows a table again.
-    void showOpenedText(const std::string& text,
-                        const RecordSet* records);
+    void showOpenedText(const std::string& text, const RecordSet* records);
     // Whether the box shows an opened file that is no record table.
     bool showsTextWithoutRecords() const { return otherText; }
 

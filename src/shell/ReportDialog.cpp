@@ -19,11 +19,11 @@
 #include <QVBoxLayout>
 
 #include "formats/JobFile.h"
-#include "text/NumberText.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageBox.h"
 #include "platform/SafeFile.h"
 #include "report/PdfReport.h"
+#include "text/NumberText.h"
 
 namespace travenor {
 
@@ -88,8 +88,7 @@ std::optional<int> numberOf(const std::string& text, NumberRule rule, const char
 
 }  // namespace
 
-ReportDialog::ReportDialog(RecordSet records, Services services,
-                           QWidget* parent)
+ReportDialog::ReportDialog(RecordSet records, Services services, QWidget* parent)
     : QDialog(parent), records(std::move(records)), services(std::move(services)) {
     setObjectName(QStringLiteral("ReportDialog"));
     setWindowTitle(QStringLiteral("Test report"));

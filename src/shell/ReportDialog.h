@@ -52,8 +52,7 @@ class ReportDialog : public QDialog {
         COLUMN_COUNT = SERIAL_R + 3
     };
 
-    ReportDialog(RecordSet records, Services services,
-                 QWidget* parent = nullptr);
+    ReportDialog(RecordSet records, Services services, QWidget* parent = nullptr);
 
     // The job the fields hold, with the first fault of each row by row.
     Job job(std::map<int, std::string>* faults = nullptr) const;

@@ -6,9 +6,9 @@
 #include "link/PortSelection.h"
 #include "link/SerialLink.h"
 #include "session/Download.h"
+#include "session/LivePresenter.h"
 #include "shell/RecordTable.h"
 #include "shell/RecordViews.h"
-#include "session/LivePresenter.h"
 #include "shell/Views.h"
 
 namespace travenor {

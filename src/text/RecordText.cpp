@@ -12,9 +12,12 @@ RecordTexts recordTexts(const Record& record) {
         case Record::Slot::Emptied:
             // The Ratio column keeps what the slot held: an empty slot is
             // known by Ih alone.
-            return {EMPTY_SLOT, EMPTY_SLOT,
-                    EMPTY_SLOT, EMPTY_SLOT,
-                    "0",        record.ratio == MeasuredRatio{} ? std::string() : ratioText(record.ratio),
+            return {EMPTY_SLOT,
+                    EMPTY_SLOT,
+                    EMPTY_SLOT,
+                    EMPTY_SLOT,
+                    "0",
+                    record.ratio == MeasuredRatio{} ? std::string() : ratioText(record.ratio),
                     0};
         case Record::Slot::Filled:
             break;

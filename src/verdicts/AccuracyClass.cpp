@@ -168,8 +168,9 @@ Judgement judge(const Record& record, const AccuracyClass& accuracy,
     j.limit = limitAt(accuracy, *j.percentOfRated, ratingFactor, band);
     if (!j.limit) {
         const int lowest = accuracy.points.front().percentOfRated;
-        j.reason = {*j.percentOfRated < lowest * E4 ? Why::BelowLowestPoint : Why::AboveRatingFactor,
-                    Phase::R, lowest, band, ratingFactor};
+        j.reason = {
+            *j.percentOfRated < lowest * E4 ? Why::BelowLowestPoint : Why::AboveRatingFactor,
+            Phase::R, lowest, band, ratingFactor};
         return j;
     }
     if (accuracy.ieee) {

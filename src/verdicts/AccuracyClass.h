@@ -67,7 +67,6 @@ struct Limit {
 std::optional<Limit> limitAt(const AccuracyClass& accuracy, PercentE4 current, int ratingFactor,
                              int band = 0);
 
-
 struct Judgement {
     Verdict verdict = Verdict::NotEvaluated;
     NotEvaluated reason;                      // why not evaluated

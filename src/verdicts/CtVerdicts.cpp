@@ -38,9 +38,8 @@ std::optional<double> errorOfCurrents(const Record& record, int ratedPrimary, in
     return (ratio * static_cast<double>(secondary.microamperes()) - ip) / ip * 100.0;
 }
 
-JudgedCt judgeCt(const CtEntry& entry, const RecordSet& records,
-                  const AccuracyClass& accuracy, std::optional<int> ratedPrimary, int ratingFactor,
-                  int band) {
+JudgedCt judgeCt(const CtEntry& entry, const RecordSet& records, const AccuracyClass& accuracy,
+                 std::optional<int> ratedPrimary, int ratingFactor, int band) {
     JudgedCt ct;
     ct.entry = entry;
     RecordSet own;
@@ -150,8 +149,7 @@ bool JudgedJob::anyJudged() const {
     return false;
 }
 
-JudgedJobMade judgeJob(const RecordSet& records, const Job* job,
-                        const JobDefaults& defaults) {
+JudgedJobMade judgeJob(const RecordSet& records, const Job* job, const JobDefaults& defaults) {
     JudgedJob judged;
     std::vector<CtEntry> entries;
     if (job != nullptr) {
@@ -177,10 +175,9 @@ JudgedJobMade judgeJob(const RecordSet& records, const Job* job,
         const int factor = entry.ratingFactor.value_or(
             defaults.ratingFactor.value_or(defaultRatingFactor(*accuracy)));
         if (!isRatingFactor(*accuracy, factor))
-            return fault("rating_factor", std::string("class ") + accuracy->name +
-                                              " takes a rating factor of " +
-                                              ratingFactorsText(*accuracy) + ", not " +
-                                              std::to_string(factor));
+            return fault("rating_factor",
+                         std::string("class ") + accuracy->name + " takes a rating factor of " +
+                             ratingFactorsText(*accuracy) + ", not " + std::to_string(factor));
         judged.cts.push_back(
             judgeCt(entry, records, *accuracy,
                     entry.ratedPrimary ? entry.ratedPrimary : defaults.ratedPrimary, factor,

@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "verdicts/RecordVerdicts.h"
 #include "verdicts/Job.h"
+#include "verdicts/RecordVerdicts.h"
 
 namespace travenor {
 
@@ -70,7 +70,6 @@ struct JudgedJobMade {
 };
 // The records judged CT by CT: the job's entries, or without one the
 // division by set ratio.
-JudgedJobMade judgeJob(const RecordSet& records, const Job* job,
-                        const JobDefaults& defaults);
+JudgedJobMade judgeJob(const RecordSet& records, const Job* job, const JobDefaults& defaults);
 
 }  // namespace travenor

@@ -16,9 +16,8 @@ int RecordVerdicts::failed() const {
     return failed;
 }
 
-RecordVerdicts judgeRecords(const RecordSet& records,
-                        const AccuracyClass& accuracy, std::optional<int> ratedPrimary,
-                        int ratingFactor, int band) {
+RecordVerdicts judgeRecords(const RecordSet& records, const AccuracyClass& accuracy,
+                            std::optional<int> ratedPrimary, int ratingFactor, int band) {
     RecordVerdicts verdicts;
     verdicts.accuracy = &accuracy;
     verdicts.ratedPrimary = ratedPrimary;
@@ -27,12 +26,14 @@ RecordVerdicts judgeRecords(const RecordSet& records,
     for (const auto& [number, record] : records)
         verdicts.rows.push_back(
             {number, record, judge(record, accuracy, ratedPrimary, ratingFactor, band)});
-    std::stable_sort(verdicts.rows.begin(), verdicts.rows.end(),
-                     [](const JudgedRecord& a, const JudgedRecord& b) { return a.number < b.number; });
+    std::stable_sort(
+        verdicts.rows.begin(), verdicts.rows.end(),
+        [](const JudgedRecord& a, const JudgedRecord& b) { return a.number < b.number; });
     for (std::size_t i = 0; i < verdicts.rows.size(); ++i) {
         const JudgedRecord& row = verdicts.rows[i];
         const std::optional<Phase> measured = row.record.phase();
-        PhaseSummary& phase = verdicts.phases[measured ? indexOf(*measured) : RecordVerdicts::NO_PHASE];
+        PhaseSummary& phase =
+            verdicts.phases[measured ? indexOf(*measured) : RecordVerdicts::NO_PHASE];
         ++phase.records;
         switch (row.judgement.verdict) {
             case Verdict::Pass:
@@ -122,7 +123,8 @@ ChartAxes chartAxes(const RecordVerdicts& verdicts, std::size_t phase) {
     const int widest = verdicts.accuracy->points.front().limitHundredths;
     int yMost = widest;
     for (const JudgedRecord& row : verdicts.rows)
-        if (row.record.phase() && indexOf(*row.record.phase()) == phase && row.record.error.present())
+        if (row.record.phase() && indexOf(*row.record.phase()) == phase &&
+            row.record.error.present())
             yMost = std::max(yMost, std::min(std::abs(row.record.error.tenths()) * 10, 2 * widest));
     const int xStep = 20;
     const int xMost = verdicts.ratingFactor + xStep;

@@ -11,18 +11,18 @@
 #include <csignal>
 #include <functional>
 
-#include "text/FillText.h"
-#include "link/DecodedReply.h"
-#include "platform/QtSerialPort.h"
 #include "formats/RecordExport.h"
 #include "formats/Rows.h"
-#include "model/RecordStore.h"
 #include "formats/TableText.h"
+#include "link/DecodedReply.h"
+#include "model/RecordStore.h"
+#include "platform/QtSerialPort.h"
 #include "sim/InstrumentModel.h"
 #include "support/CliRun.h"
 #include "support/SimProcess.h"
 #include "support/TargetKinds.h"
 #include "support/Wait.h"
+#include "text/FillText.h"
 
 namespace travenor {
 namespace {

@@ -8,9 +8,9 @@
 #include <QTemporaryDir>
 #include <csignal>
 
+#include "formats/TableText.h"
 #include "link/DecodedReply.h"
 #include "model/RecordStore.h"
-#include "formats/TableText.h"
 #include "sim/InstrumentModel.h"
 #include "support/Wait.h"
 

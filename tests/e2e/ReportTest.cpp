@@ -8,8 +8,8 @@
 #include <array>
 
 #include "formats/RecordExport.h"
-#include "model/RecordStore.h"
 #include "formats/TableText.h"
+#include "model/RecordStore.h"
 #include "support/CliRun.h"
 #include "support/CtDay.h"
 #include "support/FieldRecord.h"
@@ -184,8 +184,7 @@ TEST(Report, FromASavedTableAndOnThePaperOfTheLocale) {
     RecordStore store;
     store.markAllEmpty();
     for (const Known& k : knownRecords()) store.store(k.number, k.record);
-    const QString table =
-        write(folder, "saved.txt", tableText(store, 1, RecordStore::LAST_SLOT));
+    const QString table = write(folder, "saved.txt", tableText(store, 1, RecordStore::LAST_SLOT));
     const QString pdf = folder.filePath(QStringLiteral("report.pdf"));
 
     ASSERT_EQ(

@@ -6,8 +6,8 @@
 
 #include "link/PortSelection.h"
 #include "link/SerialLink.h"
-#include "shell/RecordViews.h"
 #include "session/ShownReadings.h"
+#include "shell/RecordViews.h"
 #include "shell/Views.h"
 
 namespace travenor::test {

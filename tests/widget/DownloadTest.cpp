@@ -1,7 +1,7 @@
 #include <QAction>
 
-#include "link/DecodedReply.h"
 #include "formats/RecordLine.h"
+#include "link/DecodedReply.h"
 #include "support/AppFixture.h"
 #include "support/Frames.h"
 

@@ -5,8 +5,8 @@
 #include <QFile>
 #include <QPrinter>
 
-#include "platform/QtPrinter.h"
 #include "model/RecordStore.h"
+#include "platform/QtPrinter.h"
 #include "shell/RecordTable.h"
 #include "shell/WindowFonts.h"
 #include "support/TargetKinds.h"

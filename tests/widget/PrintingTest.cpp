@@ -9,10 +9,10 @@
 #include <QRadioButton>
 #include <QStandardPaths>
 
-#include "platform/QtPrinter.h"
-#include "shell/Printing.h"
 #include "formats/RecordLine.h"
+#include "platform/QtPrinter.h"
 #include "shell/PrintRangeDialog.h"
+#include "shell/Printing.h"
 #include "shell/WindowFonts.h"
 #include "support/AppFixture.h"
 #include "support/RecordOfTexts.h"
@@ -42,9 +42,7 @@ struct PrintingTest : test::AppFixture {
     void click(PrintRangeDialog* dialog, const char* button) {
         dialog->findChild<QPushButton*>(QString::fromLatin1(button))->click();
     }
-    std::string table(int first, int last) {
-        return tableText(app->store(), first, last);
-    }
+    std::string table(int first, int last) { return tableText(app->store(), first, last); }
 };
 
 TEST_F(PrintingTest, Form2ControlsAsLaidOut) {

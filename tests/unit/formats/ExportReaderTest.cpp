@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "link/DecodedReply.h"
 #include "formats/ExportReader.h"
 #include "formats/RecordExport.h"
+#include "link/DecodedReply.h"
 #include "model/RecordStore.h"
 #include "sim/InstrumentModel.h"
 

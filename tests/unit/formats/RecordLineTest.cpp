@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "formats/RecordLine.h"
-#include "model/RecordStore.h"
 #include "formats/TableText.h"
+#include "model/RecordStore.h"
 #include "support/RecordOfTexts.h"
 
 namespace travenor {

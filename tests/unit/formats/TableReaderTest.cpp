@@ -3,9 +3,9 @@
 #include <random>
 
 #include "formats/RecordLine.h"
-#include "model/RecordStore.h"
-#include "formats/TableText.h"
 #include "formats/TableReader.h"
+#include "formats/TableText.h"
+#include "model/RecordStore.h"
 
 namespace travenor {
 namespace {
@@ -122,10 +122,9 @@ TEST(TableReader, FilesAsTheyComeAndTextsThatAreNoTable) {
         std::size_t records;
     } cases[] = {
         {"as Save writes it", top() + LINE_5 + "\r\n" + line27 + "\r\n\r\n", true, 2},
-        {"LF only", "Travenor\n" + table::HEADER_LINE + "\n" + LINE_5 + "\n" + line27, true,
+        {"LF only", "Travenor\n" + table::HEADER_LINE + "\n" + LINE_5 + "\n" + line27, true, 2},
+        {"CR only", "Travenor\r" + table::HEADER_LINE + "\r" + LINE_5 + "\r" + line27 + "\r", true,
          2},
-        {"CR only", "Travenor\r" + table::HEADER_LINE + "\r" + LINE_5 + "\r" + line27 + "\r",
-         true, 2},
         {"saved twice after Open", top() + LINE_5 + "\r\n" + line27 + "\r\n\r\n\r\n\r\n", true, 2},
         {"blanks trimmed and added",
          "\r\n    NO.       Ih       Ir          Is         It      F.Er     Ratio      CH\r\n" +

@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "text/CurrentText.h"
-#include "text/RatioText.h"
-#include "text/RecordText.h"
 #include "link/LinkSupervisor.h"
 #include "link/LiveReadings.h"
 #include "link/RecordSink.h"
@@ -11,6 +8,9 @@
 #include "support/FakePort.h"
 #include "support/FakeViews.h"
 #include "support/Frames.h"
+#include "text/CurrentText.h"
+#include "text/RatioText.h"
+#include "text/RecordText.h"
 
 namespace travenor {
 namespace {
@@ -85,7 +85,8 @@ TEST_F(ReplyDecoderTest, DownloadKindsGoToTheRecordSink) {
     decoder.decodeReply(test::frameOfKind(5));
     EXPECT_EQ(sink.calls, (std::vector<std::string>{"count 513", "record 7", "end"}));
     const Record& r = sink.records.at(0).second;
-    EXPECT_EQ(recordTexts(r), (RecordTexts{"120.0A", "1.000A", "0.000A", "0.000A", "+0.5%", "0/5A", 2}));
+    EXPECT_EQ(recordTexts(r),
+              (RecordTexts{"120.0A", "1.000A", "0.000A", "0.000A", "+0.5%", "0/5A", 2}));
 }
 
 TEST_F(ReplyDecoderTest, ReceiveDecodesOnlyValidFrames) {

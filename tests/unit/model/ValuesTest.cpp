@@ -32,13 +32,20 @@ TEST(CurrentValue, AmperesAreTheCountsOwnDecimals) {
         const char* text;
         const char* amperes;
     } cases[] = {
-        {0x07, 0xC5, 0x41, "198.9mA", "0.1989"},     {0x13, 0x88, 0x33, "5.000A", "5.000"},
-        {0x04, 0xCE, 0x32, "12.3A", "12.30"},        {0x00, 0x05, 0x33, "0.005A", "0.005"},
-        {0x00, 0x00, 0x30, "0A", "0"},               {0x00, 0x00, 0x41, "0.0mA", "0.0000"},
-        {0x01, 0xF4, 0x42, "5.00mA", "0.00500"},     {0x04, 0xD2, 0x45, "1234mA", "1.234"},
-        {0x04, 0xD2, 0x43, "1.234mA", "0.001234"},   {0x04, 0xD2, 0x04, "1234A", "1234"},
-        {0xFF, 0xFF, 0x31, "6553.5A", "6553.5"},     {0x27, 0x10, 0x33, "    OL", ""},
-        {0x4E, 0x20, 0x41, "err", ""},               {0x27, 0x11, 0x33, "10.001A", "10.001"},
+        {0x07, 0xC5, 0x41, "198.9mA", "0.1989"},
+        {0x13, 0x88, 0x33, "5.000A", "5.000"},
+        {0x04, 0xCE, 0x32, "12.3A", "12.30"},
+        {0x00, 0x05, 0x33, "0.005A", "0.005"},
+        {0x00, 0x00, 0x30, "0A", "0"},
+        {0x00, 0x00, 0x41, "0.0mA", "0.0000"},
+        {0x01, 0xF4, 0x42, "5.00mA", "0.00500"},
+        {0x04, 0xD2, 0x45, "1234mA", "1.234"},
+        {0x04, 0xD2, 0x43, "1.234mA", "0.001234"},
+        {0x04, 0xD2, 0x04, "1234A", "1234"},
+        {0xFF, 0xFF, 0x31, "6553.5A", "6553.5"},
+        {0x27, 0x10, 0x33, "    OL", ""},
+        {0x4E, 0x20, 0x41, "err", ""},
+        {0x27, 0x11, 0x33, "10.001A", "10.001"},
     };
     for (const auto& c : cases) {
         const Current current = Current::fromBytes(c.high, c.low, c.code);
@@ -51,7 +58,8 @@ TEST(CurrentValue, AmperesAreTheCountsOwnDecimals) {
 // every range code: the number is the text's value, and the text reads back
 // to the reading it came from.
 TEST(CurrentValue, TextAndNumberAgreeForEveryCount) {
-    for (const std::uint8_t code : {0x30, 0x31, 0x32, 0x33, 0x40, 0x41, 0x42, 0x43, 0x04, 0x45, 0xF7}) {
+    for (const std::uint8_t code :
+         {0x30, 0x31, 0x32, 0x33, 0x40, 0x41, 0x42, 0x43, 0x04, 0x45, 0xF7}) {
         for (unsigned count = 0; count < 65536; ++count) {
             const Current current{static_cast<std::uint16_t>(count), code};
             const std::string text = currentText(current);
@@ -104,8 +112,11 @@ TEST(RatioValue, TextsReadBackAndNothingElseDoes) {
         long long primary;
         std::uint8_t rated;
     } cases[] = {
-        {"600/5A", true, 600, 50},  {"0/5A", true, 0, 50},    {"---/0.5A", false, 0, 5},
-        {"180/1.5A", true, 180, 15}, {"12345678901/25.5A", true, 12345678901, 255},
+        {"600/5A", true, 600, 50},
+        {"0/5A", true, 0, 50},
+        {"---/0.5A", false, 0, 5},
+        {"180/1.5A", true, 180, 15},
+        {"12345678901/25.5A", true, 12345678901, 255},
     };
     for (const auto& c : cases) {
         const auto ratio = ratioFromText(c.text);

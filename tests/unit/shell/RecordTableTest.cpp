@@ -4,9 +4,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "platform/QtFileSystem.h"
 #include "formats/RecordLine.h"
 #include "model/RecordStore.h"
+#include "platform/QtFileSystem.h"
 #include "shell/RecordTable.h"
 #include "support/FakeFileSystem.h"
 #include "support/FakeViews.h"

@@ -11,8 +11,8 @@
 #include <future>
 #include <thread>
 
-#include "platform/QtFileSystem.h"
 #include "model/RecordStore.h"
+#include "platform/QtFileSystem.h"
 #include "shell/RecordTable.h"
 #include "support/FakeViews.h"
 #include "support/RecordOfTexts.h"

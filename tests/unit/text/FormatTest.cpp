@@ -39,10 +39,9 @@ TEST(CurrentText, EveryFieldReadsBackAsItsValue) {
         const unsigned divisor = d == 1 ? 10 : d == 2 ? 100 : d == 3 ? 1000 : 1;
         const std::string unit = (code >> 4) == 4 ? "mA" : "A";
         for (unsigned count = 0; count < 65536; ++count) {
-            const std::string text =
-                currentText(Current::fromBytes(static_cast<std::uint8_t>(count >> 8),
-                                               static_cast<std::uint8_t>(count),
-                                               static_cast<std::uint8_t>(code)));
+            const std::string text = currentText(Current::fromBytes(
+                static_cast<std::uint8_t>(count >> 8), static_cast<std::uint8_t>(count),
+                static_cast<std::uint8_t>(code)));
             ASSERT_LE(text.size(), 8u) << text;
             if (count == 10000) {
                 ASSERT_EQ(text, "    OL");
@@ -89,7 +88,8 @@ TEST(RatioErrorText, ErrorBytesAndTheirTexts) {
         {0x81, "+0.1%"},  {0x85, "+0.5%"},  {0x0A, "-1%"},    {0x8A, "+1%"},  {0x64, "-10%"},
         {0x65, "-10.1%"}, {0x7F, "-12.7%"}, {0xFF, "+12.7%"},
     };
-    for (const auto& [byte, text] : cases) EXPECT_EQ(ratioErrorText(RatioError{byte}), text) << int(byte);
+    for (const auto& [byte, text] : cases)
+        EXPECT_EQ(ratioErrorText(RatioError{byte}), text) << int(byte);
 }
 
 // All 256 bytes: the sign from bit 7, the magnitude from bits 6-0 in tenths.
@@ -144,7 +144,7 @@ TEST(RatioText, SetAndMeasuredRatios) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(ratioText(measuredRatio(Current::fromBytes(c.ph, c.pl, c.pc),
-                                           Current::fromBytes(c.sh, c.sl, c.sc), c.rated)),
+                                          Current::fromBytes(c.sh, c.sl, c.sc), c.rated)),
                   c.text)
             << c.text;
 }
@@ -182,26 +182,27 @@ TEST(RatioText, AgreesWithRationalComputation) {
         long long n = q / 10;
         if (q % 10 > 5 || (q % 10 == 5 && n % 2 == 1)) ++n;
         const std::string ratedText = tenthsText(rated);
-        ASSERT_EQ(
-            ratioText(measuredRatio(
-                Current::fromBytes(static_cast<std::uint8_t>(p >> 8), static_cast<std::uint8_t>(p), pc),
-                Current::fromBytes(static_cast<std::uint8_t>(s >> 8), static_cast<std::uint8_t>(s), sc),
-                rated)),
-            std::to_string(n) + "/" + ratedText + "A");
+        ASSERT_EQ(ratioText(measuredRatio(Current::fromBytes(static_cast<std::uint8_t>(p >> 8),
+                                                             static_cast<std::uint8_t>(p), pc),
+                                          Current::fromBytes(static_cast<std::uint8_t>(s >> 8),
+                                                             static_cast<std::uint8_t>(s), sc),
+                                          rated)),
+                  std::to_string(n) + "/" + ratedText + "A");
     }
 }
 
 // Hundredths keep their shortest decimal, and a ratio is written one way
 // with the unit where the window and the table put it, another in reports.
 TEST(NumberText, ShortestDecimalsAndTheRatioForms) {
-    const std::pair<int, const char*> hundredths[] = {
-        {0, "0"}, {5, "0.05"}, {75, "0.75"}, {150, "1.5"}, {300, "3"}, {1270, "12.7"}};
+    const std::pair<int, const char*> hundredths[] = {{0, "0"},     {5, "0.05"}, {75, "0.75"},
+                                                      {150, "1.5"}, {300, "3"},  {1270, "12.7"}};
     for (const auto& [n, text] : hundredths) EXPECT_EQ(hundredthsText(n), text) << n;
     const struct {
         std::int16_t primary;
         std::uint8_t rated;
         const char *set, *reported;
-    } ratios[] = {{600, 50, "600/5A", "600/5 A"}, {50, 5, "50/0.5A", "50/0.5 A"},
+    } ratios[] = {{600, 50, "600/5A", "600/5 A"},
+                  {50, 5, "50/0.5A", "50/0.5 A"},
                   {1500, 15, "1500/1.5A", "1500/1.5 A"}};
     for (const auto& r : ratios) {
         EXPECT_EQ(setRatioText(r.primary, r.rated), r.set);

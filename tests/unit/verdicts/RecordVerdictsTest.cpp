@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "verdicts/RecordVerdicts.h"
 #include "support/FieldRecord.h"
+#include "verdicts/RecordVerdicts.h"
 
 namespace travenor {
 namespace {
@@ -9,7 +9,7 @@ namespace {
 using test::fieldRecord;
 
 RecordVerdicts reportOf(const RecordSet& records, const char* name = "0.5",
-                     std::optional<int> rated = std::nullopt, int factor = 120) {
+                        std::optional<int> rated = std::nullopt, int factor = 120) {
     return judgeRecords(records, *accuracyClass(name), rated, factor);
 }
 
