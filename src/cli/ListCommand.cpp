@@ -10,17 +10,10 @@
 
 namespace travenor::cli {
 
-namespace {
-
-std::string jsonOrNull(const std::string& text) {
-    return text.empty() ? "null" : jsonString(text);
-}
-
-}  // namespace
-
 int listPorts(bool json) {
     SystemPortDirectory directory;
-    std::string out = json ? "[" : "";
+    std::string out;
+    std::vector<std::vector<std::string>> rows;
     // The devices in a column as wide as the longest ("COM10", "/dev/ttyUSB0").
     std::size_t width = 0;
     for (int number = 1; number <= 16; ++number)
@@ -36,11 +29,7 @@ int listPorts(bool json) {
             probe.close();
         }
         if (json) {
-            out += std::string(number > 1 ? ",\n" : "\n") +
-                   "  {\"port\": " + std::to_string(number) +
-                   ", \"device\": " + jsonOrNull(device) +
-                   ", \"opens\": " + (opens ? "true" : "false") +
-                   ", \"reason\": " + jsonOrNull(reason) + "}";
+            rows.push_back({std::to_string(number), device, opens ? "true" : "false", reason});
         } else {
             char number2[8];
             std::snprintf(number2, sizeof number2, "%2d", number);
@@ -52,7 +41,9 @@ int listPorts(bool json) {
                 "\n";
         }
     }
-    if (json) out += "\n]\n";
+    if (json)
+        out = writeRows({"port", "device", "opens", "reason"}, rows, false,
+                        {{"device", "reason"}, {}});
     const std::string failure = writeStandardOutput(out);
     if (failure.empty()) return OK;
     sayWriteFailure(failure);

@@ -47,7 +47,7 @@ std::string liveLine(ExportFormat format, const std::string& time, const ShownRe
     std::vector<std::string> cells = liveCells(reading);
     cells.insert(cells.begin(), time);
     if (format == ExportFormat::Csv) return csvLine(cells);
-    return jsonObject(liveColumns(), cells, {"time", "channel", "status"}) + "\n";
+    return jsonObject(liveColumns(), cells, {{"time", "channel", "status"}, {"status"}}) + "\n";
 }
 
 // The time of a reading in ISO 8601 with milliseconds and the offset from UTC.

@@ -60,7 +60,7 @@ std::string exportRecords(const RecordStore& store, ExportFormat format) {
     std::vector<std::vector<std::string>> rows;
     for (const auto& [n, record] : store.records()) rows.push_back(exportCells(n, record));
     return writeRows({std::begin(EXPORT_COLUMNS), std::end(EXPORT_COLUMNS)}, rows,
-                     format == ExportFormat::Csv, {"channel", "status"});
+                     format == ExportFormat::Csv, {{"channel", "status"}, {"status"}});
 }
 
 }  // namespace travenor

@@ -39,14 +39,13 @@ std::string jsonString(const std::string& text) {
 }
 
 std::string jsonObject(const std::vector<std::string>& columns,
-                       const std::vector<std::string>& cells,
-                       const std::set<std::string>& textColumns) {
+                       const std::vector<std::string>& cells, const JsonColumns& kinds) {
     std::string out = "{";
     for (std::size_t i = 0; i < cells.size() && i < columns.size(); ++i) {
         out += (i > 0 ? ", " : "") + jsonString(columns[i]) + ": ";
-        if (cells[i].empty() && columns[i] != "status" && columns[i] != "reason")
+        if (cells[i].empty() && kinds.emptyAsText.count(columns[i]) == 0)
             out += "null";
-        else if (textColumns.count(columns[i]) != 0)
+        else if (kinds.text.count(columns[i]) != 0)
             out += jsonString(cells[i]);
         else
             out += cells[i];
@@ -56,7 +55,7 @@ std::string jsonObject(const std::vector<std::string>& columns,
 
 std::string writeRows(const std::vector<std::string>& columns,
                       const std::vector<std::vector<std::string>>& rows, bool csv,
-                      const std::set<std::string>& textColumns) {
+                      const JsonColumns& kinds) {
     std::string out;
     if (csv) {
         out = csvLine(columns);
@@ -65,7 +64,7 @@ std::string writeRows(const std::vector<std::string>& columns,
     }
     out = "[";
     for (std::size_t row = 0; row < rows.size(); ++row)
-        out += (row == 0 ? "\n  " : ",\n  ") + jsonObject(columns, rows[row], textColumns);
+        out += (row == 0 ? "\n  " : ",\n  ") + jsonObject(columns, rows[row], kinds);
     return out + (rows.empty() ? "]\n" : "\n]\n");
 }
 

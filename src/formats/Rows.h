@@ -17,17 +17,22 @@ std::string csvLine(const std::vector<std::string>& cells);
 
 // A JSON string literal.
 std::string jsonString(const std::string& text);
-// One row as a JSON object on one line: the columns named in textColumns as
-// strings, the others as numbers (or true and false as they stand), an empty
-// cell as null; status and reason stay "" when empty.
+
+// How columns go into JSON: those named in `text` as strings, the others as
+// numbers (or true and false as they stand). An empty cell is null, except
+// in the columns of `emptyAsText`, where "" says that nothing is wrong.
+struct JsonColumns {
+    std::set<std::string> text;
+    std::set<std::string> emptyAsText;
+};
+// One row as a JSON object on one line.
 std::string jsonObject(const std::vector<std::string>& columns,
-                       const std::vector<std::string>& cells,
-                       const std::set<std::string>& textColumns);
+                       const std::vector<std::string>& cells, const JsonColumns& kinds);
 
 // The rows under their columns as CSV (a header line, then a line a row) or
 // as a JSON array of objects, one a line.
 std::string writeRows(const std::vector<std::string>& columns,
                       const std::vector<std::vector<std::string>>& rows, bool csv,
-                      const std::set<std::string>& textColumns);
+                      const JsonColumns& kinds);
 
 }  // namespace travenor

@@ -26,8 +26,9 @@ std::string exportVerdicts(const JudgedJob& job, bool csv) {
             cells.push_back(ctVerdictName(ct.verdict));
             rows.push_back(std::move(cells));
         }
-    return writeRows(columns, rows, csv,
-                     {"channel", "status", "verdict", "reason", "ct", "ct_verdict"});
+    return writeRows(
+        columns, rows, csv,
+        {{"channel", "status", "verdict", "reason", "ct", "ct_verdict"}, {"status", "reason"}});
 }
 
 }  // namespace travenor
