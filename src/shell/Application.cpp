@@ -158,6 +158,13 @@ void Application::start() {
 }
 
 void Application::runCommand(Command command) {
+    // While a download fills the store, nothing else reads or changes it: a
+    // route the disabled controls do not close (a shortcut, a click before
+    // the status refresh) is refused and told why.
+    if (command != Command::Exit && programCore->download().isDownloading()) {
+        refuseDuringDownload();
+        return;
+    }
     switch (command) {
         case Command::Open:
             files->openTable();
@@ -184,8 +191,17 @@ void Application::runCommand(Command command) {
 }
 
 void Application::openFile(const std::string& path) {
-    if (programCore->download().isDownloading() || !mainWindow->isEnabled()) return;
+    if (programCore->download().isDownloading()) {
+        refuseDuringDownload();
+        return;
+    }
+    if (!mainWindow->isEnabled()) return;
     files->openFile(path);
+}
+
+void Application::refuseDuringDownload() {
+    qCInfo(logFiles) << "a command was refused: a download runs";
+    messages->show(DOWNLOAD_RUNS, "Travenor");
 }
 
 void Application::routeToolbarButton(Command command) {

@@ -55,6 +55,11 @@ struct ApplicationOptions {
 class Application : public QObject {
     Q_OBJECT
   public:
+    // What a command that reads or changes the records says while a
+    // download runs.
+    static constexpr const char* DOWNLOAD_RUNS =
+        "A download is running: wait until it has ended, then try again.";
+
     Application(std::unique_ptr<SerialPort> port, ApplicationOptions options);
     ~Application() override;
 
@@ -99,6 +104,7 @@ class Application : public QObject {
     void exitProgram();
 
   private:
+    void refuseDuringDownload();
     void wireTimers();
     void printRangeOk();
     void printRangeCancelled();

@@ -97,6 +97,10 @@ void WindowViews::enableRecordCommands(bool enabled) {
                                           Control::SaveButton, Control::ClearButton};
     // The table takes no typing: a key pressed during the download does nothing.
     window.setGroupEnabled(BUTTONS, enabled, Control::Table);
+    // The menus' commands that read or change the records wait as well, so
+    // a download's records never meet an opened file's.
+    for (const Command command : {Command::Open, Command::Read, Command::Save, Command::Clear})
+        window.setCommandEnabled(command, enabled);
     window.setCommandEnabled(Command::Report, enabled && storeHoldsRecords());
 }
 void WindowViews::enableProgress(bool enabled) {

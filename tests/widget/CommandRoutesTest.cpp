@@ -71,7 +71,8 @@ struct CommandRoutes : test::AppFixture {
 };
 
 // Every command by its button, menu item and toolbar button; during a download
-// the refresh loop has disabled four buttons and the toolbar takes nothing.
+// the refresh loop has disabled four buttons and the menus' record commands,
+// Print is refused with the reason, and the toolbar takes nothing.
 TEST_F(CommandRoutes, EveryCommandOnEveryRouteWithTheDownloadGuards) {
     connect();
     struct Expect {
@@ -83,8 +84,8 @@ TEST_F(CommandRoutes, EveryCommandOnEveryRouteWithTheDownloadGuards) {
         {Route::Button, false, true, true, true, true, true, true},
         {Route::Menu, false, true, true, true, true, true, true},
         {Route::Toolbar, false, true, true, true, true, true, true},
-        {Route::Button, true, false, false, false, false, true, true},
-        {Route::Menu, true, true, true, true, true, true, true},
+        {Route::Button, true, false, false, false, false, false, true},
+        {Route::Menu, true, false, false, false, false, false, true},
         {Route::Toolbar, true, false, false, false, false, false, false},
     };
     const char* routeNames[] = {"button", "menu", "toolbar"};

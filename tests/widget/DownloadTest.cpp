@@ -304,17 +304,25 @@ TEST_F(DownloadWindow, CorruptedAndStaleRepliesStillGiveEveryRecordRight) {
     std::printf("stored %d of 300 records through 10%% corrupted replies\n", stored);
 }
 
-TEST_F(DownloadWindow, ToolbarIsIgnoredWhileDownloading) {
+// While a download fills the store nothing else reads or changes it: the
+// toolbar and the menu start no second download, and a file given to the
+// window (dropped, or on the command line) is refused with the reason, so a
+// download's records never meet a file's.
+TEST_F(DownloadWindow, NothingElseTouchesTheRecordsWhileDownloading) {
     connect();
     download().startDownload();
     requests();
     auto* read = window().findChild<QAction*>("Read");
     ASSERT_NE(read, nullptr);
     read->trigger();
+    window().findChild<QAction*>(QString::fromUtf8("读取"))->trigger();
     EXPECT_TRUE(requests().empty());
-    auto* menuRead = window().findChild<QAction*>(QString::fromUtf8("读取"));
-    menuRead->trigger();
-    EXPECT_EQ(requests(), std::vector<std::int32_t>{40000});
+    app->openFile(TRAVENOR_SOURCE_DIR "/docs/job-example.json");
+    // The menu item is refused by the command itself: no refresh has run
+    // since the download started to disable it.
+    ASSERT_EQ(messages->shown.size(), 2u);
+    for (const auto& [text, title] : messages->shown) EXPECT_EQ(text, Application::DOWNLOAD_RUNS);
+    EXPECT_TRUE(download().isDownloading());
 }
 
 }  // namespace

@@ -134,13 +134,13 @@ TEST_F(KeyboardAndLog, MenusAreReachedByTheirAltLetters) {
             EXPECT_NE(t(Control::Table), "marker\r\n");
         }
     }
-    // During a download the menu still works and the toolbar does not.
+    // During a download neither the toolbar nor the menu starts another.
     download().startDownload();
+    refresh();
     requests();
     window().findChild<QToolBar*>("Toolbar1")->findChild<QAction*>("Read")->trigger();
-    EXPECT_TRUE(requests().empty());
     window().findChild<QAction*>(QString::fromUtf8("读取"))->trigger();
-    EXPECT_EQ(requests(), std::vector<std::int32_t>{40000});
+    EXPECT_TRUE(requests().empty());
 }
 
 // A screen reader says what each value is, not only the value: a reading
