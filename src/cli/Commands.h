@@ -25,7 +25,10 @@ using Render =
 // The commands, each returning its exit code; what they write goes to
 // `output` (a file, or a stream as streamOf() reads it).
 int listPorts(bool json);
-int download(Instrument& instrument, const Render& render, const QString& output, bool quiet);
+// With `force` false, a download that did not end complete never replaces an
+// existing output file: it goes beside it, its name with ".partial".
+int download(Instrument& instrument, const Render& render, const QString& output, bool quiet,
+             bool force);
 int live(Instrument& instrument, ExportFormat format, int count, const QString& output);
 int convert(const QString& file, const Render& render, const QString& output);
 

@@ -1,3 +1,5 @@
+#include <QDir>
+#include <QFileInfo>
 #include <cstdio>
 
 #include "cli/Commands.h"
@@ -40,9 +42,20 @@ std::string stoppedShortWords(const Download& download) {
     return stopped + "; run the download again";
 }
 
+// "records.partial.txt" beside "records.txt"; "records.partial" for "records".
+QString partialPath(const QString& output) {
+    const QFileInfo file(output);
+    const QString suffix = file.suffix();
+    const QString name = suffix.isEmpty()
+                             ? file.fileName() + QStringLiteral(".partial")
+                             : file.completeBaseName() + QStringLiteral(".partial.") + suffix;
+    return file.dir().filePath(name);
+}
+
 }  // namespace
 
-int download(Instrument& instrument, const Render& render, const QString& output, bool quiet) {
+int download(Instrument& instrument, const Render& render, const QString& output, bool quiet,
+             bool force) {
     const Download& download = instrument.session.download();
     const bool progress = !quiet && standardErrorIsTerminal();
     const auto showProgress = [&download] {
@@ -62,9 +75,19 @@ int download(Instrument& instrument, const Render& render, const QString& output
 
     // What was read is written whatever the end: a short or interrupted
     // download keeps its records.
-    const auto rendered = render(instrument.session.store(), shortfallOf(download));
+    const std::string shortfall = shortfallOf(download);
+    const auto rendered = render(instrument.session.store(), shortfall);
     if (!rendered) return USAGE;
-    if (!writeOutput(output, *rendered)) return FAILED;
+    // A download that did not end complete never replaces a file that is
+    // there: an interrupted read of 700 records would end a full day's.
+    QString target = output;
+    if (!shortfall.empty() && !force && !streamOf(output) && QFileInfo::exists(output)) {
+        target = partialPath(output);
+        say("the download did not end complete: " + output.toStdString() +
+            " is left as it was, and what was read goes to " + target.toStdString() +
+            " (--force replaces " + output.toStdString() + ")");
+    }
+    if (!writeOutput(target, *rendered)) return FAILED;
     if (interrupted) {
         say("interrupted after " + std::to_string(download.recordsRead()) + " of " +
             std::to_string(download.recordCount()) + " records; those are written");

@@ -90,6 +90,10 @@ struct Options {
         QStringLiteral("FILE")};
     QCommandLineOption quiet{{QStringLiteral("q"), QStringLiteral("quiet")},
                              QStringLiteral("download: no progress on standard error")};
+    QCommandLineOption force{
+        QStringLiteral("force"),
+        QStringLiteral("download, report: replace FILE even with a download that did not end "
+                       "complete (else that goes to FILE's name with .partial)")};
     QCommandLineOption count{QStringLiteral("count"), QStringLiteral("live: stop after K readings"),
                              QStringLiteral("K")};
     QCommandLineOption accuracy{
@@ -118,8 +122,8 @@ struct Options {
         QStringLiteral("PERCENT")};
 
     std::vector<const QCommandLineOption*> all() const {
-        return {&port,     &device, &format, &output, &quiet, &count,
-                &accuracy, &rated,  &factor, &job,    &band};
+        return {&port,  &device,   &format, &output, &quiet, &force,
+                &count, &accuracy, &rated,  &factor, &job,   &band};
     }
     void addTo(QCommandLineParser& parser) const {
         parser.addHelpOption();
@@ -138,13 +142,15 @@ struct CommandOptions {
 std::vector<CommandOptions> commandsOf(const Options& o) {
     return {
         {"list", Verb::List, {&o.format}},
-        {"download", Verb::Download, {&o.port, &o.device, &o.format, &o.output, &o.quiet}},
+        {"download",
+         Verb::Download,
+         {&o.port, &o.device, &o.format, &o.output, &o.quiet, &o.force}},
         {"live", Verb::Live, {&o.port, &o.device, &o.format, &o.output, &o.count}},
         {"convert", Verb::Convert, {&o.format, &o.output}},
         {"report",
          Verb::Report,
-         {&o.port, &o.device, &o.format, &o.output, &o.quiet, &o.accuracy, &o.rated, &o.factor,
-          &o.job, &o.band}},
+         {&o.port, &o.device, &o.format, &o.output, &o.quiet, &o.force, &o.accuracy, &o.rated,
+          &o.factor, &o.job, &o.band}},
     };
 }
 
@@ -296,6 +302,7 @@ std::variant<Request, int> readRequest(const QStringList& arguments) {
     }
     request.output = parser.value(o.output);
     request.quiet = parser.isSet(o.quiet);
+    request.force = parser.isSet(o.force);
     if (report)
         if (const auto failed = readReportOptions(parser, o, request)) return *failed;
     return request;

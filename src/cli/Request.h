@@ -25,7 +25,8 @@ struct Request {
     QString output;  // empty or "-" for standard output
     QString file;    // convert FILE, report FILE; empty for none
     bool quiet = false;
-    int count = 0;  // live: the readings asked for; 0 for no end
+    bool force = false;  // a download that did not end complete may replace the output
+    int count = 0;       // live: the readings asked for; 0 for no end
     // report: the class and ratings given, the job and the file it came from.
     JobDefaults defaults;
     std::optional<Job> job;

@@ -56,7 +56,7 @@ int run(const Request& request, const std::optional<QDateTime>& epoch) {
     reporting.source =
         "instrument on " + instrument.port.deviceName(linkedPort) +
         (request.device.isEmpty() ? " (port " + std::to_string(linkedPort) + ")" : "");
-    return reporting.judged(download(instrument, render, request.output, request.quiet));
+    return reporting.judged(download(instrument, render, request.output, request.quiet, request.force));
 }
 
 int runCommandLine(int argc, char* argv[]) {

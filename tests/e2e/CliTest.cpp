@@ -129,18 +129,40 @@ TEST(Cli, FailuresGiveTheirExitCodes) {
     {
         test::SimProcess sim({"--records", "40", "--silent-after-record", "17", "--no-line-delay"});
         ASSERT_TRUE(sim.started);
+        // A short download never replaces the complete file there: it goes
+        // beside it, unless --force says so.
         QTemporaryDir folder;
-        const QString file = folder.filePath(QStringLiteral("part.csv"));
-        const CliRun run = cli({"download", "--device", QString::fromStdString(sim.path()),
-                                "--format", "csv", "--output", file});
+        const QString file = folder.filePath(QStringLiteral("day.csv"));
+        const auto lines = [](const QString& path) {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll().count('\n') : -1;
+        };
+        QFile day(file);
+        ASSERT_TRUE(day.open(QIODevice::WriteOnly));
+        day.write("a whole day's records\n");
+        day.close();
+        const QStringList args = {"download", "--device", QString::fromStdString(sim.path()),
+                                  "--format", "csv",      "--output",
+                                  file};
+        const CliRun run = cli(args);
         EXPECT_EQ(run.exitCode, 3);
         EXPECT_TRUE(
             run.err.contains(QStringLiteral("stopped after record 17 of 40: the instrument did not "
                                             "answer; run the download again")))
             << run.err.toStdString();
-        QFile written(file);
-        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-        EXPECT_EQ(written.readAll().count('\n'), 18);  // header and records 1 to 17
+        EXPECT_TRUE(run.err.contains(QStringLiteral("day.csv is left as it was")))
+            << run.err.toStdString();
+        EXPECT_EQ(lines(file), 1);
+        EXPECT_EQ(lines(folder.filePath(QStringLiteral("day.partial.csv"))), 18);  // header, 1-17
+        // The simulator stays silent once it fell silent: a new one for --force.
+        test::SimProcess again(
+            {"--records", "40", "--silent-after-record", "17", "--no-line-delay"});
+        ASSERT_TRUE(again.started);
+        EXPECT_EQ(cli({"download", "-d", QString::fromStdString(again.path()), "-f", "csv", "-o",
+                       file, "--force"})
+                      .exitCode,
+                  3);
+        EXPECT_EQ(lines(file), 18);
     }
     // A device that is not there is said as such.
     const CliRun none = cli({"download", "--device", "/nonexistent/ttyUSB7"});

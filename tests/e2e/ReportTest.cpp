@@ -254,12 +254,13 @@ TEST(Report, FromTheInstrument) {
     EXPECT_TRUE(text.contains(QStringLiteral("page %1 of %1").arg(pages)));
 
     // A report of part of the records says so on its first page, and its
-    // exit code says so where no record failed.
+    // exit code says so where no record failed; --force puts it in place of
+    // the whole report made above.
     test::SimProcess shortSim(
         {"--records", "40", "--seed", "5", "--no-line-delay", "--silent-after-record", "17"});
     ASSERT_TRUE(shortSim.started);
     const CliRun part = cli({"report", "--class", "3", "--rated-primary", "16000", "--device",
-                             QString::fromStdString(shortSim.path()), "-q", "-o", pdf});
+                             QString::fromStdString(shortSim.path()), "-q", "-o", pdf, "--force"});
     EXPECT_EQ(part.exitCode, 3) << part.err.toStdString();
     EXPECT_TRUE(holdsLine(textOf(pdf).section(QLatin1String("page 1 of"), 0, 0),
                           {"Not judged", "23 of 40 records not read: the download stopped short"}))
