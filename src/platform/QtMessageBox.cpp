@@ -29,6 +29,8 @@ void showFront() {
         const Message& next = queue().front();
         QMessageBox box(QMessageBox::NoIcon, next.title, next.text, QMessageBox::Ok,
                         next.parent.data());
+        // File names, CT ids and the system's words are shown as they are.
+        box.setTextFormat(Qt::PlainText);
         box.exec();
         queue().pop_front();
     }

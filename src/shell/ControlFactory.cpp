@@ -62,11 +62,15 @@ QRect pixelRect(const layout::ControlRow& c) {
 QWidget* makeControl(const layout::ControlRow& c, QWidget* parent) {
     QWidget* widget = nullptr;
     switch (c.kind) {
-        case layout::Kind::Label:
-            widget = new QLabel(qs(c.caption), parent);
+        case layout::Kind::Label: {
+            auto* label = new QLabel(qs(c.caption), parent);
+            label->setTextFormat(Qt::PlainText);
+            widget = label;
             break;
+        }
         case layout::Kind::ValueLabel: {
             auto* label = new QLabel(qs(c.caption), parent);
+            label->setTextFormat(Qt::PlainText);
             label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             label->setFrameStyle(QFrame::Box | QFrame::Plain);
             label->setLineWidth(1);

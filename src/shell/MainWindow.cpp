@@ -235,6 +235,8 @@ void MainWindow::buildStatusBar() {
     for (const layout::Panel& panel : layout::panels()) {
         auto* label = new QLabel(bar);
         label->setObjectName(qs(panel.name));
+        // The port panel shows what was typed in the port box: as it is.
+        label->setTextFormat(Qt::PlainText);
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         label->setMinimumWidth(layout::pixels(panel.minimumWidth));
         label->setFixedWidth(layout::pixels(panel.width));

@@ -29,6 +29,15 @@ namespace travenor {
 
 namespace {
 
+// The summary under the table names this many CTs at most, each id at most
+// this long.
+constexpr qsizetype SUMMARY_MOST = 8;
+constexpr qsizetype SUMMARY_ID_MOST = 40;
+
+}  // namespace
+
+namespace {
+
 struct HeadingKey {
     const char* key;
     const char* label;
@@ -143,6 +152,9 @@ ReportDialog::ReportDialog(RecordSet records, Services services, QWidget* parent
     summaryLabel = new QLabel(this);
     summaryLabel->setObjectName(QStringLiteral("summary"));
     summaryLabel->setWordWrap(true);
+    // CT ids come from files and the keyboard: shown as they are, never as
+    // markup (an <img> of a FIFO would hang the window for good).
+    summaryLabel->setTextFormat(Qt::PlainText);
     layout->addWidget(summaryLabel);
 
     auto* buttons = new QHBoxLayout();
@@ -283,7 +295,12 @@ void ReportDialog::refresh() {
             colour = ct.verdict == CtVerdict::Fails        ? QColor(200, 0, 0)
                      : ct.verdict == CtVerdict::Incomplete ? QColor(160, 90, 0)
                                                            : QColor(0, 130, 0);
-            said << qs(ct.entry.id + " " + ctVerdictName(ct.verdict));
+            if (said.size() < SUMMARY_MOST) {
+                // The summary keeps one size: a few CTs, each id cut short.
+                QString id = qs(ct.entry.id);
+                if (id.size() > SUMMARY_ID_MOST) id = id.left(SUMMARY_ID_MOST - 1) + QChar(0x2026);
+                said << id + QLatin1Char(' ') + QLatin1String(ctVerdictName(ct.verdict));
+            }
         }
         verdict->setText(qs(text));
         verdict->setForeground(colour);
@@ -293,7 +310,10 @@ void ReportDialog::refresh() {
     previewButton->setEnabled(ready);
     pdfButton->setEnabled(ready);
     const QString summary =
-        ready ? QStringLiteral("Verdicts: ") + said.join(QStringLiteral("; ")) + QLatin1Char('.')
+        ready ? QStringLiteral("Verdicts: ") + said.join(QStringLiteral("; ")) +
+                    (cts->rowCount() > SUMMARY_MOST
+                         ? QStringLiteral("; and %1 more.").arg(cts->rowCount() - SUMMARY_MOST)
+                         : QStringLiteral("."))
         : !jobFault.empty() ? qs(jobFault)
         : cts->rowCount() == 0
             ? QStringLiteral("Add a CT: the report needs one at least.")

@@ -100,6 +100,16 @@ TEST(ReportDialog, VerdictsFollowTheEditsAndThePdfIsTheCommandLines) {
     cts->item(1, ReportDialog::ID)->setText(QStringLiteral("Bay 2 feeder"));
     cts->item(1, ReportDialog::RECORDS)->setText(QStringLiteral("13-24"));
 
+    // An id is shown as it is, never as markup (an <img> of /dev/zero would
+    // fill the memory), and cut short in the summary.
+    const QString markup = QStringLiteral("<h1>Bay</h1><img src=\"/dev/zero\">") + QString(40, 'x');
+    cts->item(0, ReportDialog::ID)->setText(markup);
+    EXPECT_EQ(dialog.summary()->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(dialog.summary()->text().startsWith(QStringLiteral("Verdicts: ") + markup.left(39) +
+                                                    QChar(0x2026) + " passes"))
+        << dialog.summary()->text().toStdString();
+    cts->item(0, ReportDialog::ID)->setText(QStringLiteral("Bay 1 feeder"));
+
     // A damaged job and an unwritable target: said, and no edit lost.
     const QString damaged = folder.filePath(QStringLiteral("damaged.json"));
     QFile file(damaged);
