@@ -18,6 +18,7 @@ void ReplyDecoder::receive() {
 }
 
 void ReplyDecoder::decodeReply(const ReplyFrame& frame) {
+    const bool discovering = !supervisor.isLinked();
     supervisor.markAlive();
     const DecodedReply reply = DecodedReply::from(frame);
     switch (static_cast<FrameKind>(reply.kind)) {
@@ -34,7 +35,12 @@ void ReplyDecoder::decodeReply(const ReplyFrame& frame) {
             live.showLiveReading(reply);
             break;
         case FrameKind::PortFound:
-            acceptPort(frame.bytes[1]);
+            // Only the answer to a probe names the port, and only one of the
+            // ports the program opens: a port named later (in the middle of
+            // a download) or outside them switches nothing.
+            if (discovering && frame.bytes[1] >= SerialLink::FIRST_PORT &&
+                frame.bytes[1] <= SerialLink::LAST_PORT)
+                acceptPort(frame.bytes[1]);
             break;
         default:
             break;  // other kinds only show that the instrument is there

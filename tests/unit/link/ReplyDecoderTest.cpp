@@ -72,11 +72,24 @@ TEST_F(ReplyDecoderTest, LiveFramesGoToTheLiveReadingsWhole) {
     EXPECT_TRUE(sink.calls == std::vector<std::string>{"record 7"});
 }
 
-TEST_F(ReplyDecoderTest, PortFoundReopensThatPort) {
-    decoder.decodeReply(test::portFoundFrame(3));
-    EXPECT_EQ(views.port, "3");
-    EXPECT_TRUE(port.openNow);
-    EXPECT_EQ(port.openNumber, 3);
+// The answer to a probe reopens the port it names; a port named once linked,
+// or one the program does not open, changes nothing.
+TEST_F(ReplyDecoderTest, PortFoundReopensThatPortOnlyWhileDiscovering) {
+    const struct {
+        bool linked;
+        std::uint8_t named;
+        int opened;  // the port open after it
+    } cases[] = {{false, 3, 3}, {false, 16, 16}, {true, 5, 1}, {false, 0, 1}, {false, 200, 1}};
+    for (const auto& c : cases) {
+        views.port = "1";
+        link.openPort();
+        loseLink();
+        if (c.linked) decoder.decodeReply(test::recordFrame(1, 0));
+        decoder.decodeReply(test::portFoundFrame(c.named));
+        EXPECT_TRUE(port.openNow) << int(c.named);
+        EXPECT_EQ(port.openNumber, c.opened) << int(c.named) << (c.linked ? " linked" : "");
+        EXPECT_EQ(views.port, std::to_string(c.opened)) << int(c.named);
+    }
 }
 
 TEST_F(ReplyDecoderTest, DownloadKindsGoToTheRecordSink) {
