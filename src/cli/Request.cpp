@@ -295,6 +295,8 @@ std::variant<Request, int> readRequest(const QStringList& arguments) {
     if (parser.isSet(o.port) && parser.isSet(o.device))
         return usage("--port and --device do not go together");
     request.device = parser.value(o.device);
+    if (parser.isSet(o.device) && request.device.isEmpty())
+        return usage("--device takes a device, not an empty name");
     if (parser.isSet(o.count)) {
         const auto count = numberIn(parser.value(o.count), 1, INT_MAX);
         if (!count) return usage("--count takes a number from 1 up");

@@ -16,8 +16,39 @@ namespace travenor::cli {
 
 std::atomic<bool> interrupted{false};
 
+std::string shownAsIs(const std::string& text) {
+    std::string shown;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        // Control characters, and the marks that turn the direction of what
+        // follows (U+202A-U+202E, U+2066-U+2069), in their escaped form.
+        const bool turn =
+            byte == 0xE2 && i + 2 < text.size() &&
+            ((text[i + 1] == '\x80' && static_cast<unsigned char>(text[i + 2]) >= 0xAA &&
+              static_cast<unsigned char>(text[i + 2]) <= 0xAE) ||
+             (text[i + 1] == '\x81' && static_cast<unsigned char>(text[i + 2]) >= 0xA6 &&
+              static_cast<unsigned char>(text[i + 2]) <= 0xA9));
+        char escaped[8];
+        if (byte < 0x20 || byte == 0x7F) {
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+            shown += escaped;
+        } else if (turn) {
+            const unsigned code = 0x2000u +
+                                  ((static_cast<unsigned char>(text[i + 1]) & 0x3Fu) << 6) +
+                                  (static_cast<unsigned char>(text[i + 2]) & 0x3Fu);
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", code);
+            shown += escaped;
+            i += 2;
+        } else {
+            shown += text[i];
+        }
+    }
+    return shown;
+}
+
 void say(const std::string& line) {
-    std::fprintf(stderr, "travenor-cli: %s\n", line.c_str());
+    const std::string shown = "travenor-cli: " + shownAsIs(line) + "\n";
+    std::fwrite(shown.data(), 1, shown.size(), stderr);
 }
 
 int usage(const std::string& error) {

@@ -14,7 +14,10 @@ namespace travenor::cli {
 // Set once the user asks the program to stop (Ctrl-C, a terminal closed).
 extern std::atomic<bool> interrupted;
 
-// One line on standard error, named for the program.
+// A text from a file, an argument or the line as a terminal may show it:
+// control characters as \x1b, direction marks as \u202e, the rest as it is.
+std::string shownAsIs(const std::string& text);
+// One line on standard error, named for the program, shown as it is.
 void say(const std::string& line);
 // A usage error said, with where to look: the exit code for it.
 int usage(const std::string& error);

@@ -200,6 +200,7 @@ TEST(Cli, BadOptionsAreUsageErrors) {
         {"convert"},
         {"convert", "a.txt", "b.txt"},
         {"download", "-o"},
+        {"download", "-d", ""},
         // Arguments Qt would take for itself are the parser's to refuse.
         {"report", "t.csv", "--class", "0.5", "-o", "r.pdf", "-qmljsdebugger=port:1234"},
         {"report", "t.csv", "--class", "0.5", "-o", "r.pdf", "-platform", "xcb"},
@@ -210,6 +211,13 @@ TEST(Cli, BadOptionsAreUsageErrors) {
         EXPECT_TRUE(run.err.contains(QStringLiteral("--help"))) << args.join(' ').toStdString();
         EXPECT_TRUE(run.out.isEmpty()) << args.join(' ').toStdString();
     }
+    // What the user typed is echoed with its control characters escaped: an
+    // ESC sequence neither clears the screen nor retitles the terminal.
+    const CliRun escaped = cli({QString::fromUtf8("re\x1b]0;owned\x07port\u202eevil")});
+    EXPECT_EQ(escaped.exitCode, 2);
+    EXPECT_TRUE(escaped.err.contains(QStringLiteral("re\\x1b]0;owned\\x07port\\u202eevil")))
+        << escaped.err.toStdString();
+    EXPECT_FALSE(escaped.err.contains(QChar(0x1b)));
     const CliRun help = cli({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     // Named as typed, not by the path it was started from; /? as on Windows.
