@@ -4,6 +4,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
+#include <set>
+#include <vector>
 
 namespace travenor {
 
@@ -72,6 +74,57 @@ class Fields {
 
 }  // namespace
 
+namespace {
+
+// Qt keeps the last of a key given twice in an object; the job file says
+// such a key is wrong instead, naming where it is: "the job" or "CT entry 2".
+// `json` is a whole valid JSON text.
+std::optional<std::string> repeatedKey(std::string_view json) {
+    struct Level {
+        bool object;
+        std::set<std::string> keys;
+        std::string lastKey;  // the key whose value is being read
+        int index = 0;        // of the array's element being read
+        std::string where;
+    };
+    std::vector<Level> levels;
+    for (std::size_t i = 0; i < json.size(); ++i) {
+        const char c = json[i];
+        if (c == '{' || c == '[') {
+            std::string where = "the job";
+            if (!levels.empty()) {
+                const Level& up = levels.back();
+                where = !up.object && levels.size() == 2 && levels.front().lastKey == "cts"
+                            ? "CT entry " + std::to_string(up.index + 1)
+                            : up.where;
+            }
+            levels.push_back({c == '{', {}, {}, 0, where});
+        } else if (c == '}' || c == ']') {
+            if (!levels.empty()) levels.pop_back();
+        } else if (c == ',' && !levels.empty() && !levels.back().object) {
+            ++levels.back().index;
+        } else if (c == '"') {
+            const std::size_t start = i;
+            for (++i; i < json.size() && json[i] != '"'; ++i)
+                if (json[i] == '\\') ++i;
+            const std::size_t after = json.find_first_not_of(" \t\r\n", i + 1);
+            if (levels.empty() || !levels.back().object || after == std::string_view::npos ||
+                json[after] != ':')
+                continue;
+            const QByteArray literal(json.data() + start, static_cast<qsizetype>(i + 1 - start));
+            const std::string key =
+                text(QJsonDocument::fromJson("[" + literal + "]").array().at(0).toString());
+            Level& level = levels.back();
+            if (!level.keys.insert(key).second)
+                return level.where + ": \"" + key + "\" is given twice";
+            level.lastKey = key;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 JobRead readJob(std::string_view json) {
     QJsonParseError parse{};
     const QJsonDocument document = QJsonDocument::fromJson(
@@ -80,6 +133,7 @@ JobRead readJob(std::string_view json) {
         return {std::nullopt, "it is no JSON: " + text(parse.errorString()) + " at byte " +
                                   std::to_string(parse.offset)};
     if (!document.isObject()) return {std::nullopt, "it is no JSON object"};
+    if (auto repeated = repeatedKey(json)) return {std::nullopt, std::move(*repeated)};
     Job job;
     Fields top(document.object(), "the job");
     for (const HeadingField& f : HEADING_FIELDS)

@@ -342,6 +342,11 @@ TEST(Report, EachCtOfAJobHasItsSectionAndVerdict) {
         {R"({"customer": 5, "cts": []})", "\"customer\" must be a text"},
         {R"({"cts": [{"id": "A", "records": "1", "class": "0.4"}]})", "unknown class \"0.4\""},
         {"[1, 2", "it is no JSON"},
+        {R"({"cts": [{"id": "A", "records": "1-3"}, {"id": "B", "records": "4", "class": "0.5",
+            "class": "0.2"}]})",
+         "CT entry 2: \"class\" is given twice"},
+        {R"({"site": "S 7", "cts": [{"id": "A", "records": "1-3"}], "site": "S 8"})",
+         "the job: \"site\" is given twice"},
     };
     for (const auto& c : bad) {
         write(folder, "bad.json", c.job);
