@@ -26,13 +26,13 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "travenor-sim: %s\nTry 'travenor-sim --help'.\n", error.c_str());
         return 2;
     }
-    if (options->help) {
-        std::fputs(simUsage().c_str(), stdout);
-        return 0;
-    }
-    if (options->version) {
-        std::printf("travenor-sim %s\n", TRAVENOR_VERSION);
-        return 0;
+    // Help and version reach standard output, or the simulator says why not.
+    if (options->help || options->version) {
+        const std::string failure = travenor::writeStream(
+            1, options->help ? simUsage() : std::string("travenor-sim ") + TRAVENOR_VERSION + "\n");
+        if (failure.empty()) return 0;
+        std::fprintf(stderr, "travenor-sim: %s\n", failure.c_str());
+        return 1;
     }
 
     std::FILE* log = nullptr;
@@ -70,8 +70,7 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     // A log that lost lines (a full disk) is no log to trust.
-    if (log != nullptr && log != stderr &&
-        (std::ferror(log) != 0 || std::fclose(log) != 0)) {
+    if (log != nullptr && log != stderr && (std::ferror(log) != 0 || std::fclose(log) != 0)) {
         std::fprintf(stderr, "travenor-sim: cannot write log %s: %s\n", options->logPath.c_str(),
                      std::strerror(errno != 0 ? errno : EIO));
         return 1;

@@ -9,6 +9,7 @@
 #include "cli/Terminal.h"
 #include "formats/Rows.h"
 #include "platform/ProcessControl.h"
+#include "platform/SafeFile.h"
 
 namespace travenor::cli {
 

@@ -70,25 +70,6 @@ std::optional<int> streamOf(const QString& output) {
     return std::nullopt;
 }
 
-std::string writeStream(int fd, const std::string& bytes) {
-    errno = 0;
-    std::FILE* standard = fd == 1 ? stdout : fd == 2 ? stderr : nullptr;
-    bool written = false;
-    if (standard != nullptr) {
-        written = std::fwrite(bytes.data(), 1, bytes.size(), standard) == bytes.size() &&
-                  std::fflush(standard) == 0 && std::ferror(standard) == 0;
-    } else {
-#ifndef _WIN32
-        written = writeAll(fd, bytes);
-#endif
-    }
-    if (written) return {};
-    const std::string name = fd == 1   ? "standard output"
-                             : fd == 2 ? "standard error"
-                                       : "file descriptor " + std::to_string(fd);
-    return "cannot write " + name + ": " + std::strerror(errno != 0 ? errno : EIO);
-}
-
 std::string writeStandardOutput(const std::string& bytes) {
     return writeStream(1, bytes);
 }

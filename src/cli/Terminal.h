@@ -27,9 +27,6 @@ int usage(const std::string& error);
 // /dev/fd/N (a shell's process substitution), which name a stream already
 // open rather than a file to replace.
 std::optional<int> streamOf(const QString& output);
-// Writes bytes to an open stream; the reason when they did not all get there
-// (a full disk, a closed pipe).
-std::string writeStream(int fd, const std::string& bytes);
 std::string writeStandardOutput(const std::string& bytes);
 // Says why a write failed, but for a reader that has gone (| head -1): what
 // it wanted has reached it, and the exit code tells the rest.

@@ -12,10 +12,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <climits>
-#include <vector>
 #include <chrono>
+#include <climits>
+#include <cstdio>
 #include <cstring>
+#include <vector>
 #endif
 
 namespace travenor {
@@ -346,10 +347,9 @@ int openLogFile(const std::string& path, FileOutcome& outcome) {
     Target target;
     outcome = resolveTarget(path, target);
     if (!outcome.ok) return -1;
-    const int fd = ::open(target.path.c_str(),
-                          O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY |
-                              O_CLOEXEC,
-                          0666);
+    const int fd =
+        ::open(target.path.c_str(),
+               O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
     if (fd < 0) {
         outcome = {false, systemReason(errno)};
         return -1;
@@ -365,5 +365,24 @@ int openLogFile(const std::string& path, FileOutcome& outcome) {
 }
 
 #endif
+
+std::string writeStream(int fd, const std::string& bytes) {
+    errno = 0;
+    std::FILE* standard = fd == 1 ? stdout : fd == 2 ? stderr : nullptr;
+    bool written = false;
+    if (standard != nullptr) {
+        written = std::fwrite(bytes.data(), 1, bytes.size(), standard) == bytes.size() &&
+                  std::fflush(standard) == 0 && std::ferror(standard) == 0;
+    } else {
+#ifndef _WIN32
+        written = writeAll(fd, bytes);
+#endif
+    }
+    if (written) return {};
+    const std::string name = fd == 1   ? "standard output"
+                             : fd == 2 ? "standard error"
+                                       : "file descriptor " + std::to_string(fd);
+    return "cannot write " + name + ": " + std::strerror(errno != 0 ? errno : EIO);
+}
 
 }  // namespace travenor

@@ -33,6 +33,11 @@ FileOutcome checkReplaceable(const std::string& path);
 // reason ("No space left on device").
 FileOutcome replaceFile(const std::string& path, const std::string& bytes);
 
+// Writes bytes to an open stream (1 standard output, 2 standard error, or
+// another descriptor); the reason when they did not all get there (a full
+// disk, a closed pipe or standard output), empty when they did.
+std::string writeStream(int fd, const std::string& bytes);
+
 #ifndef _WIN32
 // Writes every byte to `fd`, going on after an interruption; false with
 // errno set when the system refuses, ENOSPC when a write takes nothing.

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "platform/ProcessControl.h"
+#include "platform/SafeFile.h"
 
 namespace travenor {
 
@@ -54,14 +55,22 @@ std::optional<int> startFromCommandLine(int argc, char* argv[], const char* name
         std::fprintf(stderr, "%s: %s\n\n%s", name, qPrintable(error), qPrintable(usage));
         return 2;
     }
-    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
-        std::fputs(qPrintable(usage), stdout);
-        return 0;
-    }
-    if (parser.isSet(version)) {
-        std::printf("%s %s\n", name, TRAVENOR_VERSION);
-        return 0;
-    }
+    // Help and version reach standard output, or the program says why not
+    // and fails (a full disk, a closed standard output).
+    const auto answer = [name](const std::string& text) {
+#ifdef _WIN32
+        // A window program started without a console has no standard output
+        // at all: there is nothing to fail on.
+        if (_fileno(stdout) < 0) return 0;
+#endif
+        const std::string failure = writeStream(1, text);
+        if (failure.empty()) return 0;
+        std::fprintf(stderr, "%s: %s\n", name, failure.c_str());
+        return 1;
+    };
+    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all")))
+        return answer(usage.toStdString());
+    if (parser.isSet(version)) return answer(std::string(name) + " " + TRAVENOR_VERSION + "\n");
     if (!hasDisplay() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
         !parser.isSet(QStringLiteral("platform"))) {
         std::fprintf(stderr,
@@ -80,8 +89,8 @@ std::string fileToOpen() {
     parser.addHelpOption();
     parser.addVersionOption();
     for (const char* toolkit : {"platform", "style", "display", "qwindowgeometry"})
-        parser.addOption(QCommandLineOption(QString::fromLatin1(toolkit), QString(),
-                                            QStringLiteral("value")));
+        parser.addOption(
+            QCommandLineOption(QString::fromLatin1(toolkit), QString(), QStringLiteral("value")));
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     if (!parser.parse(QCoreApplication::arguments()) || parser.positionalArguments().size() != 1)
         return {};

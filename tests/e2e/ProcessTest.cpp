@@ -97,12 +97,15 @@ TEST(Process, EveryProgramAnswersItsCommandLine) {
     const struct {
         const char* argument;
         int exitCode;
-        const char* out;  // on standard output
-        const char* err;  // on standard error
+        const char* out;    // on standard output
+        const char* err;    // on standard error
+        bool full = false;  // standard output is a full disk
     } cases[] = {
         {"--help", 0, "sage: ", ""},
         {"--version", 0, " 0.1\n", ""},
         {"--bogus", 2, "", "bogus"},
+        {"--help", 1, "", "cannot write standard output: No space left on device", true},
+        {"--version", 1, "", "cannot write standard output: No space left on device", true},
     };
     QProcessEnvironment headless = QProcessEnvironment::systemEnvironment();
     headless.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -110,6 +113,7 @@ TEST(Process, EveryProgramAnswersItsCommandLine) {
         for (const auto& c : cases) {
             QProcess run;
             run.setProcessEnvironment(headless);
+            if (c.full) run.setStandardOutputFile(QStringLiteral("/dev/full"));
             run.start(QString::fromLatin1(p.program), {QString::fromLatin1(c.argument)});
             ASSERT_TRUE(run.waitForFinished(10000)) << p.name << " " << c.argument;
             const QString out = QString::fromLocal8Bit(run.readAllStandardOutput());
