@@ -93,6 +93,8 @@ bool writeOutput(const QString& output, const std::string& text) {
 
 FileOutcome readStandardInput(std::string& bytes) {
     bytes.clear();
+    // A writer that sends nothing does not keep the program from ending.
+    const StreamWait wait(INTERRUPTED);
     char chunk[65536];
     for (;;) {
         const std::size_t n = std::fread(chunk, 1, sizeof chunk, stdin);

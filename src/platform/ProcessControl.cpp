@@ -6,11 +6,13 @@
 #include <cstdio>
 #include <utility>
 
+#include "platform/SafeFile.h"
+
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
-#include <windows.h>
 #include <shellapi.h>
+#include <windows.h>
 
 #include <QDir>
 #include <QFileInfo>
@@ -107,6 +109,8 @@ bool standardOutputClosed() {
 namespace {
 int signalPipe[2] = {-1, -1};
 void noteSignal(int) {
+    // Waiting on a stream, the event loop cannot hear of it: end at once.
+    if (const int code = StreamWait::exitCodeNow(); code != 0) ::_exit(code);
     const char byte = 1;
     [[maybe_unused]] const auto written = ::write(signalPipe[0], &byte, 1);
 }

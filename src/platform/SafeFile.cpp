@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -366,7 +367,24 @@ int openLogFile(const std::string& path, FileOutcome& outcome) {
 
 #endif
 
+namespace {
+volatile std::sig_atomic_t streamWaitExit = 0;
+}
+
+StreamWait::StreamWait(int exitCode) {
+    streamWaitExit = exitCode;
+}
+StreamWait::~StreamWait() {
+    streamWaitExit = 0;
+}
+int StreamWait::exitCodeNow() {
+    return streamWaitExit;
+}
+
 std::string writeStream(int fd, const std::string& bytes) {
+    // A process stopped on a full pipe ends at once on a termination signal,
+    // as interrupted.
+    const StreamWait wait(130);
     errno = 0;
     std::FILE* standard = fd == 1 ? stdout : fd == 2 ? stderr : nullptr;
     bool written = false;

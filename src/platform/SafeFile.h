@@ -38,6 +38,21 @@ FileOutcome replaceFile(const std::string& path, const std::string& bytes);
 // disk, a closed pipe or standard output), empty when they did.
 std::string writeStream(int fd, const std::string& bytes);
 
+// While a program waits on a stream (a full pipe, a reader or writer that
+// does nothing), its event loop does not run and a termination signal could
+// not end it. Within a StreamWait the signal ends the process at once with
+// `exitCode`.
+class StreamWait {
+  public:
+    explicit StreamWait(int exitCode);
+    ~StreamWait();
+    StreamWait(const StreamWait&) = delete;
+    StreamWait& operator=(const StreamWait&) = delete;
+    // The exit code a termination signal ends the process with now; 0 when
+    // the event loop is to hear of it.
+    static int exitCodeNow();
+};
+
 #ifndef _WIN32
 // Writes every byte to `fd`, going on after an interruption; false with
 // errno set when the system refuses, ENOSPC when a write takes nothing.

@@ -600,6 +600,25 @@ TEST(Cli, NoFailureExitsZero) {
             }));
     EXPECT_EQ(scanning.exitCode, 130);
     EXPECT_EQ(scanning.err, "travenor-cli: interrupted before an instrument answered\n");
+    // Waiting on standard input that sends nothing, a termination signal
+    // ends it at once, as interrupted.
+    for (const int signal : {SIGTERM, SIGHUP}) {
+        QProcess waiting;
+        waiting.start(QStringLiteral(TRAVENOR_CLI_PATH), {"convert", "-"});
+        ASSERT_TRUE(waiting.waitForStarted());
+        const QString syscall = QStringLiteral("/proc/%1/syscall").arg(waiting.processId());
+        // Until it sits in read(2) on descriptor 0.
+        ASSERT_TRUE(test::waitFor(
+            [&] {
+                QFile f(syscall);
+                return f.open(QIODevice::ReadOnly) && f.readAll().startsWith("0 0x0 ");
+            },
+            20000));
+        ::kill(static_cast<pid_t>(waiting.processId()), signal);
+        ASSERT_TRUE(waiting.waitForFinished(20000)) << signal;
+        EXPECT_EQ(waiting.exitStatus(), QProcess::NormalExit) << signal;
+        EXPECT_EQ(waiting.exitCode(), 130) << signal;
+    }
     test::SimProcess sim({});
     ASSERT_TRUE(sim.started);
     QByteArray seen;
