@@ -13,8 +13,9 @@ void identityBlock(Page& page, const JudgedCt& ct) {
     page.startPage();
     const CtEntry& e = ct.entry;
     page.font(13, true);
-    page.text(MARGIN_LEFT, page.y, page.textWidth(), 7, "CT " + e.id);
-    page.y += 9;
+    // The id whole, on as many lines as it needs.
+    page.paragraph("CT " + e.id, Qt::TextWrapAnywhere);
+    page.y += 1.4;
     const AccuracyClass& c = *verdicts.accuracy;
     const std::string standard =
         c.ieee ? " (IEEE C57.13, ratio screen only)" : " (IEC 61869-2, limits of ratio error)";

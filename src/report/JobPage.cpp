@@ -94,8 +94,10 @@ void drawCtList(Page& page, const JudgedJob& job) {
                                      std::to_string(other)};
         for (std::size_t c = 0; c < std::size(cells); ++c) {
             const double end = c + 2 < std::size(COLUMNS) ? COLUMNS[c + 2] : page.textWidth();
-            page.text(MARGIN_LEFT + COLUMNS[c + 1], page.y, end - COLUMNS[c + 1] - 1, ROW,
-                      cells[c]);
+            const double width = end - COLUMNS[c + 1] - 1;
+            // A long id ends in an ellipsis; the CT's own page gives it whole.
+            page.text(MARGIN_LEFT + COLUMNS[c + 1], page.y, width, ROW,
+                      c == 0 ? page.fitted(cells[c], width) : cells[c]);
         }
         page.y += ROW;
     }

@@ -10,7 +10,15 @@
 namespace travenor {
 
 QString q(const std::string& text) {
-    return QString::fromStdString(text);
+    QString shown = QString::fromStdString(text);
+    // Marks that turn the direction of what follows ("evil" printed as
+    // "live") are shown as what they are.
+    for (qsizetype i = shown.size() - 1; i >= 0; --i) {
+        const char16_t c = shown.at(i).unicode();
+        if ((c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069))
+            shown.replace(i, 1, QStringLiteral("\\u%1").arg(unsigned(c), 4, 16, QLatin1Char('0')));
+    }
+    return shown;
 }
 
 Page::Page(QPagedPaintDevice& device, bool letter, int pages, std::string footerText)
@@ -60,6 +68,12 @@ void Page::text(double x, double top, double w, double h, const std::string& s, 
     painter_.drawText(box(x, top, w, h), flags | Qt::TextSingleLine, q(s));
 }
 
+std::string Page::fitted(const std::string& s, double w) {
+    return painter_.fontMetrics()
+        .elidedText(q(s), Qt::ElideRight, static_cast<int>(w * scale_))
+        .toStdString();
+}
+
 void Page::rule(double level, const QColor& colour, double width) {
     painter_.setPen(QPen(colour, width * scale_));
     painter_.drawLine(at(MARGIN_LEFT, level), at(right(), level));
@@ -87,11 +101,11 @@ void Page::keyLine(const std::string& key, const std::string& value, double keyW
     y += std::max(LINE, used.height() / scale_ + 2 * gap);
 }
 
-void Page::paragraph(const std::string& text) {
+void Page::paragraph(const std::string& text, int wrap) {
     painter_.setPen(Qt::black);
     QRectF used;
-    painter_.drawText(box(MARGIN_LEFT, y, textWidth(), 20),
-                      Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, q(text), &used);
+    painter_.drawText(box(MARGIN_LEFT, y, textWidth(), 20), Qt::AlignLeft | Qt::AlignTop | wrap,
+                      q(text), &used);
     y += used.height() / scale_ + 0.6;
 }
 

@@ -52,6 +52,9 @@ class Page {
     // One line of text in a box, cut where it does not fit.
     void text(double x, double y, double w, double h, const std::string& s,
               int flags = Qt::AlignLeft | Qt::AlignVCenter, const QColor& colour = Qt::black);
+    // The text as it fits `w` millimetres in the font set now: a longer one
+    // ends in an ellipsis, never cut unseen by what stands beside it.
+    std::string fitted(const std::string& s, double w);
     // A rule across the page.
     void rule(double level, const QColor& colour, double width = 0.25);
     // One line of a heading: the key in bold, its value beside it on as many
@@ -59,7 +62,7 @@ class Page {
     void keyLine(const std::string& key, const std::string& value, double keyWidth = 52,
                  const QColor& colour = Qt::black);
     // A paragraph the width of the page, on as many lines as it needs.
-    void paragraph(const std::string& text);
+    void paragraph(const std::string& text, int wrap = Qt::TextWordWrap);
 
     double right() const { return width_ - MARGIN_RIGHT; }
     double bottom() const { return height_ - MARGIN_BOTTOM; }

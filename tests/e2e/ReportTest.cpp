@@ -325,6 +325,18 @@ TEST(Report, EachCtOfAJobHasItsSectionAndVerdict) {
               6);
     EXPECT_TRUE(
         textOf(pdf).contains(QLatin1String("incomplete: R: incomplete, no record near 120 %")));
+    // A long id ends in an ellipsis in page 1's list and stands whole on its
+    // own page; a mark that turns the text's direction is shown, not obeyed.
+    const std::string longId = "Feeder " + std::string(60, 'x') + "-tail";
+    write(folder, "long.json",
+          ("{\"customer\": \"Ev\u202elive\", \"cts\": [{\"id\": \"" + longId +
+           "\", \"records\": \"1-3\", \"class\": \"0.5\", \"rated_primary_A\": 600}]}"));
+    cli({"report", records, "--job", folder.filePath("long.json"), "-o", pdf});
+    const QString longText = textOf(pdf);
+    const QString firstPage = longText.section(QLatin1String("page 1 of"), 0, 0);
+    EXPECT_TRUE(firstPage.contains(QChar(0x2026)) && !firstPage.contains(QLatin1String("-tail")));
+    EXPECT_TRUE(longText.contains(QLatin1String("-tail"))) << longText.toStdString();
+    EXPECT_TRUE(longText.contains(QLatin1String("Ev\\u202elive"))) << longText.toStdString();
 
     const struct {
         const char* job;
