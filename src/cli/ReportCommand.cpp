@@ -67,6 +67,13 @@ std::optional<std::string> Reporting::render(const RecordStore& store,
                                              const std::string& shortfall) {
     const RecordSet records = store.records();
     const Job* job = request.job ? &*request.job : nullptr;
+    // A download that stopped short or was interrupted is judged on what it
+    // read; the report says what was not.
+    Job readPart;
+    if (job != nullptr && !shortfall.empty()) {
+        readPart = onlyRecordsRead(*job, records);
+        job = &readPart;
+    }
     JudgedJobMade made = judgeJob(records, job, request.defaults);
     if (!made.job) {
         usage((job ? request.jobFile + ": " : std::string()) + made.fault.text());

@@ -104,6 +104,18 @@ std::optional<JobFault> checkAgainstRecords(const Job& job, const RecordSet& rec
     return std::nullopt;
 }
 
+Job onlyRecordsRead(const Job& job, const RecordSet& records) {
+    Job read = job;
+    for (CtEntry& ct : read.cts) {
+        std::vector<int> kept;
+        for (const auto& [number, record] : records)
+            if (inRanges(ct.records, number)) kept.push_back(number);
+        std::sort(kept.begin(), kept.end());
+        ct.records = rangesOf(kept);
+    }
+    return read;
+}
+
 std::vector<CtEntry> divideBySetRatio(const RecordSet& records) {
     std::vector<CtEntry> cts;
     // A saved table shows no set ratio: its records are one CT.

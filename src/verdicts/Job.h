@@ -104,6 +104,10 @@ struct JobFault {
 // entry; nothing when the job fits.
 std::optional<JobFault> checkAgainstRecords(const Job& job, const RecordSet& records);
 
+// The job with only the records that were read in each entry: a download
+// that stopped short or was interrupted is judged on what it read.
+Job onlyRecordsRead(const Job& job, const RecordSet& records);
+
 // Without a job: a new CT where the set ratio changes between consecutive
 // records, each named by its records and set ratio ("Records 1-12, 600/5 A");
 // records without a set ratio (a saved table) are one CT.

@@ -255,16 +255,27 @@ TEST(Report, FromTheInstrument) {
 
     // A report of part of the records says so on its first page, and its
     // exit code says so where no record failed; --force puts it in place of
-    // the whole report made above.
-    test::SimProcess shortSim(
-        {"--records", "40", "--seed", "5", "--no-line-delay", "--silent-after-record", "17"});
-    ASSERT_TRUE(shortSim.started);
-    const CliRun part = cli({"report", "--class", "3", "--rated-primary", "16000", "--device",
-                             QString::fromStdString(shortSim.path()), "-q", "-o", pdf, "--force"});
-    EXPECT_EQ(part.exitCode, 3) << part.err.toStdString();
-    EXPECT_TRUE(holdsLine(textOf(pdf).section(QLatin1String("page 1 of"), 0, 0),
-                          {"Not judged", "23 of 40 records not read: the download stopped short"}))
-        << textOf(pdf).toStdString();
+    // the whole report made above. A job's records not read are not judged,
+    // as without a job.
+    QTemporaryDir jobs;
+    const QString job = write(jobs, "all.json",
+                              R"({"cts": [{"id": "All", "records": "1-40", "class": "3",
+                                  "rated_primary_A": 16000}]})");
+    for (const QStringList& judgedBy :
+         {QStringList{"--class", "3", "--rated-primary", "16000"}, QStringList{"--job", job}}) {
+        test::SimProcess shortSim(
+            {"--records", "40", "--seed", "5", "--no-line-delay", "--silent-after-record", "17"});
+        ASSERT_TRUE(shortSim.started);
+        const CliRun part =
+            cli(QStringList{"report", "--device", QString::fromStdString(shortSim.path()), "-q",
+                            "-o", pdf, "--force"} +
+                judgedBy);
+        EXPECT_EQ(part.exitCode, 3) << part.err.toStdString();
+        EXPECT_TRUE(
+            holdsLine(textOf(pdf).section(QLatin1String("page 1 of"), 0, 0),
+                      {"Not judged", "23 of 40 records not read: the download stopped short"}))
+            << textOf(pdf).toStdString();
+    }
 
     for (const QStringList& bad :
          {QStringList{"report", "--class", "0.5", "--device", QString::fromStdString(sim.path())},
