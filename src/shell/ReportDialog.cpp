@@ -1,7 +1,9 @@
 #include "shell/ReportDialog.h"
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -18,6 +20,11 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include "formats/JobFile.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageBox.h"
@@ -31,6 +38,25 @@ namespace {
 
 // The summary under the table names this many CTs at most, each id at most
 // this long.
+// The remembered fields are kept by QSettings in a file of the user's (the
+// registry on Windows). A file there that is no regular file of the user's
+// (a FIFO would hang the dialog for good) is left alone: why, or empty.
+std::string settingsProblem() {
+#ifdef _WIN32
+    return {};
+#else
+    const QString path = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                         QLatin1Char('/') + QCoreApplication::organizationName() +
+                         QLatin1Char('/') + QCoreApplication::applicationName() +
+                         QStringLiteral(".conf");
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0) return {};
+    if (S_ISREG(info.st_mode) && info.st_uid == ::getuid()) return {};
+    return "the remembered fields are not read or kept: " + path.toStdString() +
+           (S_ISREG(info.st_mode) ? " belongs to another user" : " is not a regular file");
+#endif
+}
+
 constexpr qsizetype SUMMARY_MOST = 8;
 constexpr qsizetype SUMMARY_ID_MOST = 40;
 
@@ -106,7 +132,9 @@ ReportDialog::ReportDialog(RecordSet records, Services services, QWidget* parent
 
     // The heading in two columns, each field named by its label.
     auto* form = new QGridLayout();
-    QSettings settings;
+    settingsRefused = settingsProblem();
+    std::optional<QSettings> settings;
+    if (settingsRefused.empty()) settings.emplace();
     int index = 0;
     for (const HeadingKey& h : HEADING) {
         auto* field = new QLineEdit(this);
@@ -114,8 +142,8 @@ ReportDialog::ReportDialog(RecordSet records, Services services, QWidget* parent
         auto* label = new QLabel(QString::fromUtf8(h.label), this);
         label->setBuddy(field);
         field->setAccessibleName(label->text().remove(QLatin1Char('&')).chopped(1));
-        if (h.remembered)
-            field->setText(settings.value(QStringLiteral("report/") + h.key).toString());
+        if (h.remembered && settings)
+            field->setText(settings->value(QStringLiteral("report/") + h.key).toString());
         // Down the first column, then the second: the reading order Tab walks.
         const int row = index % 5;
         const int column = index / 5 * 2;
@@ -156,6 +184,13 @@ ReportDialog::ReportDialog(RecordSet records, Services services, QWidget* parent
     // markup (an <img> of a FIFO would hang the window for good).
     summaryLabel->setTextFormat(Qt::PlainText);
     layout->addWidget(summaryLabel);
+    if (!settingsRefused.empty()) {
+        auto* refused = new QLabel(qs(settingsRefused), this);
+        refused->setObjectName(QStringLiteral("settingsRefused"));
+        refused->setTextFormat(Qt::PlainText);
+        refused->setWordWrap(true);
+        layout->addWidget(refused);
+    }
 
     auto* buttons = new QHBoxLayout();
     const auto button = [&](const char* caption, const char* name, auto slot) {
@@ -326,17 +361,21 @@ void ReportDialog::refresh() {
 }
 
 std::string ReportDialog::folder() const {
-    const QString last = QSettings().value(QStringLiteral("report/folder")).toString();
+    const QString last = settingsRefused.empty()
+                             ? QSettings().value(QStringLiteral("report/folder")).toString()
+                             : QString();
     if (!last.isEmpty() && QFileInfo(last).isDir()) return last.toStdString();
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString();
 }
 
 void ReportDialog::remember(const std::string& path) {
+    if (!settingsRefused.empty()) return;
     QSettings().setValue(QStringLiteral("report/folder"), QFileInfo(qs(path)).absolutePath());
     rememberHeading();
 }
 
 void ReportDialog::rememberHeading() const {
+    if (!settingsRefused.empty()) return;
     QSettings settings;
     for (const HeadingKey& h : HEADING)
         if (h.remembered)

@@ -87,6 +87,8 @@ class ReportDialog : public QDialog {
     std::map<std::string, QLineEdit*> heading;
     QTableWidget* cts = nullptr;
     QLabel* summaryLabel = nullptr;
+    // Why the remembered fields are neither read nor kept; empty when they are.
+    std::string settingsRefused;
     QPushButton* previewButton = nullptr;
     QPushButton* pdfButton = nullptr;
     bool refreshing = false;

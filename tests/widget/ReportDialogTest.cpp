@@ -2,6 +2,7 @@
 // edits, a job file loaded, damaged or not, the PDF saved and compared with
 // the command line's of the same records and job.
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +14,10 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include "formats/ExportReader.h"
 #include "formats/JobFile.h"
@@ -158,6 +163,33 @@ TEST(ReportDialog, VerdictsFollowTheEditsAndThePdfIsTheCommandLines) {
 #endif
     qunsetenv("SOURCE_DATE_EPOCH");
 }
+
+#ifndef _WIN32
+// A settings file that is no regular file of the user's (a FIFO) is left
+// alone: the dialog opens at once, without remembered fields, and says why.
+TEST(ReportDialog, ASettingsFileThatIsNoFileIsLeftAlone) {
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setOrganizationName(QStringLiteral("Travenor"));
+    const QString folder =
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/Travenor";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString conf = folder + "/" + QCoreApplication::applicationName() + ".conf";
+    QFile::remove(conf);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(conf).constData(), 0600), 0);
+    {
+        test::RecordedMessages messages;
+        test::ScriptedDialogs dialogs;
+        ReportDialog dialog(readRecordExport(test::dayOfThreeCts()).records,
+                            {dialogs, messages, "the window"});
+        const auto* refused = dialog.findChild<QLabel*>(QStringLiteral("settingsRefused"));
+        ASSERT_NE(refused, nullptr);
+        EXPECT_TRUE(refused->text().endsWith(QLatin1String(" is not a regular file")))
+            << refused->text().toStdString();
+        EXPECT_TRUE(dialog.headingField("tester")->text().isEmpty());
+    }
+    QFile::remove(conf);
+}
+#endif
 
 // Report with nothing in the store says so; with records it opens the dialog.
 struct ReportCommand : test::AppFixture {};
