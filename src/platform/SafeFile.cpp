@@ -11,14 +11,15 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <climits>
+#include <vector>
+#endif
+
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <vector>
-#endif
 
 namespace travenor {
 
