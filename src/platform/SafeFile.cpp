@@ -104,29 +104,38 @@ std::string kindRefusal(mode_t mode) {
     return NOT_REGULAR;
 }
 
-std::string folderOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// Where a write to `path` lands: the path itself, or the end of the links it
-// starts with. `info` is filled when a regular file is there.
-struct Target {
-    std::string path;
+// Where a path leads: the folder it ends in, held open, and the name in it.
+// Everything after the walk is done relative to the folder's descriptor, so
+// a folder swapped for a link once it was walked changes nothing.
+struct Place {
+    int folder = -1;
+    std::string name;
+    std::string shown;  // the folder as a path, for messages
     bool exists = false;
     struct stat info {};
+
+    Place() = default;
+    Place(const Place&) = delete;
+    Place& operator=(const Place&) = delete;
+    ~Place() {
+        if (folder >= 0) ::close(folder);
+    }
+    void moveTo(int next, std::string nextShown) {
+        if (folder >= 0) ::close(folder);
+        folder = next;
+        shown = std::move(nextShown);
+    }
 };
 
-// A link planted by somebody else must not steer our write: only the user's
-// own links and the administrator's are followed.
+// A link planted by somebody else must not steer a read or a write: only the
+// user's own links and the administrator's are followed.
 bool foreignLink(const struct stat& info) {
     return S_ISLNK(info.st_mode) && info.st_uid != ::geteuid() && info.st_uid != 0;
 }
 
-std::string readLink(const std::string& at, FileOutcome& outcome) {
+std::string readLinkAt(int folder, const std::string& name, FileOutcome& outcome) {
     std::string to(4096, '\0');
-    const ssize_t length = ::readlink(at.c_str(), to.data(), to.size());
+    const ssize_t length = ::readlinkat(folder, name.c_str(), to.data(), to.size());
     if (length < 0 || static_cast<std::size_t>(length) >= to.size() || length == 0) {
         outcome = {false, systemReason(length < 0 ? errno : ENAMETOOLONG)};
         return {};
@@ -135,87 +144,93 @@ std::string readLink(const std::string& at, FileOutcome& outcome) {
     return to;
 }
 
-// Walks the folders that lead to `folder` one by one, as the kernel will, and
-// refuses where one of them is another user's link: a folder link planted in
-// a shared place would otherwise carry the write into a folder of the
-// planter's choosing.
-FileOutcome checkFolderLinks(const std::string& folder) {
+// A folder held only to find names in: it needs no right to read it.
+#ifdef O_PATH
+constexpr int FOLDER_FLAGS = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+#else
+constexpr int FOLDER_FLAGS = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+#endif
+
+std::string joined(const std::string& folder, const std::string& name) {
+    if (folder == "/") return "/" + name;
+    return folder + "/" + name;
+}
+
+// Walks `path` one name at a time, as the kernel would, but holding each
+// folder open and opening the next relative to it without following links.
+// A link is followed by hand, and only when it is the user's own or the
+// administrator's: another user's link planted in a shared folder, at the
+// end of the path or on the way, is refused. What is at the end is looked
+// at, not opened.
+FileOutcome walkPath(const std::string& path, Place& place) {
+    if (path.empty()) return {false, systemReason(ENOENT)};
     std::vector<std::string> pending;  // the names still to walk, the next last
-    const auto push = [&pending](const std::string& path) {
-        std::vector<std::string> names;
-        for (std::size_t from = 0; from <= path.size();) {
-            const std::size_t to = std::min(path.find('/', from), path.size());
-            if (to > from) names.push_back(path.substr(from, to - from));
+    const auto push = [&pending](const std::string& names) {
+        std::vector<std::string> split;
+        for (std::size_t from = 0; from <= names.size();) {
+            const std::size_t to = std::min(names.find('/', from), names.size());
+            if (to > from) split.push_back(names.substr(from, to - from));
             from = to + 1;
         }
-        pending.insert(pending.end(), names.rbegin(), names.rend());
+        // A path that ends in a slash names a folder.
+        if (!names.empty() && names.back() == '/') split.emplace_back(".");
+        pending.insert(pending.end(), split.rbegin(), split.rend());
     };
-    std::string at = folder.front() == '/' ? "" : ".";
-    push(folder);
+    const auto startAt = [&place](bool root) {
+        const int fd = ::open(root ? "/" : ".", FOLDER_FLAGS);
+        place.moveTo(fd, root ? "/" : ".");
+        return fd >= 0;
+    };
+    if (!startAt(path.front() == '/')) return {false, systemReason(errno)};
+    push(path);
+    if (pending.empty()) pending.emplace_back(".");
     for (int links = 0; !pending.empty();) {
         const std::string name = pending.back();
         pending.pop_back();
-        if (name == ".") continue;
-        const std::string next = at + "/" + name;
+        const bool last = pending.empty();
         struct stat info {};
-        if (::lstat(next.c_str(), &info) != 0) return {};  // the write says what is missing
-        if (!S_ISLNK(info.st_mode)) {
-            at = next;
-            continue;
-        }
-        if (foreignLink(info))
-            return {false, next + " is a link that belongs to another user; it is not followed."};
-        if (++links > 40) return {false, systemReason(ELOOP)};
-        FileOutcome outcome;
-        const std::string to = readLink(next, outcome);
-        if (!outcome.ok) return outcome;
-        if (to.front() == '/') at.clear();
-        push(to);
-    }
-    return {};
-}
-
-FileOutcome resolveLinks(const std::string& path, Target& target) {
-    std::string at = path;
-    for (int hops = 0; hops <= 40; ++hops) {
-        struct stat info {};
-        if (::lstat(at.c_str(), &info) != 0) {
-            if (errno != ENOENT) return {false, systemReason(errno)};
-            target.path = at;
-            target.exists = false;
+        if (::fstatat(place.folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno != ENOENT || !last) return {false, systemReason(errno)};
+            place.name = name;
+            place.exists = false;
             return {};
         }
         if (S_ISLNK(info.st_mode)) {
-            if (foreignLink(info))
-                return {false, "It is a link that belongs to another user; it is not followed."};
+            if (foreignLink(info)) {
+                const std::string what = last ? "It" : joined(place.shown, name);
+                return {false,
+                        what + " is a link that belongs to another user; it is not followed."};
+            }
+            if (++links > 40) return {false, systemReason(ELOOP)};
             FileOutcome outcome;
-            const std::string to = readLink(at, outcome);
+            const std::string to = readLinkAt(place.folder, name, outcome);
             if (!outcome.ok) return outcome;
-            at = to.front() == '/' ? to : folderOf(at) + "/" + to;
+            if (to.front() == '/' && !startAt(true)) return {false, systemReason(errno)};
+            push(to);
             continue;
         }
-        if (!S_ISREG(info.st_mode)) return {false, kindRefusal(info.st_mode)};
-        target.path = at;
-        target.exists = true;
-        target.info = info;
-        return {};
+        if (last) {
+            if (!S_ISREG(info.st_mode)) return {false, kindRefusal(info.st_mode)};
+            place.name = name;
+            place.exists = true;
+            place.info = info;
+            return {};
+        }
+        if (!S_ISDIR(info.st_mode)) return {false, systemReason(ENOTDIR)};
+        if (name == ".") continue;
+        // Opened without following: a link swapped in since it was looked at
+        // fails here rather than leading somewhere else.
+        const int next = ::openat(place.folder, name.c_str(), FOLDER_FLAGS);
+        if (next < 0) return {false, systemReason(errno)};
+        place.moveTo(next, joined(place.shown, name));
     }
-    return {false, systemReason(ELOOP)};
+    return {false, systemReason(ENOENT)};
 }
 
-FileOutcome resolveTarget(const std::string& path, Target& target) {
-    if (path.empty()) return {false, systemReason(ENOENT)};
-    if (const FileOutcome resolved = resolveLinks(path, target); !resolved.ok) return resolved;
-    return checkFolderLinks(folderOf(target.path));
-}
-
-// A new file beside `path` that nobody else can have made: O_EXCL fails on
-// anything already there, a link included.
-int makeTemporary(const std::string& path, std::string& name) {
+// A new file beside `base` in `folder` that nobody else can have made:
+// O_EXCL fails on anything already there, a link included.
+int makeTemporary(int folder, const std::string& base, std::string& name) {
     static std::atomic<unsigned> serial{0};
-    const auto slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
     for (int attempt = 0; attempt < 100; ++attempt) {
         const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
         const std::string suffix = "." + std::to_string(::getpid()) + "-" +
@@ -234,9 +249,9 @@ int makeTemporary(const std::string& path, std::string& name) {
             if (!start.empty() && static_cast<unsigned char>(start.back()) >= 0xC0)
                 start.pop_back();
         }
-        name = folder + "." + start + suffix;
-        const int fd =
-            ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        name = "." + start + suffix;
+        const int fd = ::openat(folder, name.c_str(),
+                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
     errno = EEXIST;
@@ -276,11 +291,13 @@ bool writeAll(int fd, const std::string& bytes) {
 FileOutcome readRegularFile(const std::string& path, std::string& bytes, std::size_t limit) {
     // Looked at before it is opened: opening a pipe waits for a writer, and
     // opening a device may do something to it.
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) return {false, systemReason(errno)};
-    if (!S_ISREG(info.st_mode)) return {false, kindRefusal(info.st_mode)};
+    Place place;
+    if (const FileOutcome walked = walkPath(path, place); !walked.ok) return walked;
+    if (!place.exists) return {false, systemReason(ENOENT)};
+    struct stat info = place.info;
     if (static_cast<unsigned long long>(info.st_size) > limit) return {false, tooLarge(limit)};
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = ::openat(place.folder, place.name.c_str(),
+                            O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return {false, systemReason(errno)};
     // What was opened may not be what was looked at.
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -313,31 +330,34 @@ FileOutcome readRegularFile(const std::string& path, std::string& bytes, std::si
 }
 
 FileOutcome checkReplaceable(const std::string& path) {
-    Target target;
-    return resolveTarget(path, target);
+    Place place;
+    return walkPath(path, place);
 }
 
 FileOutcome replaceFile(const std::string& path, const std::string& bytes) {
-    Target target;
-    if (const FileOutcome resolved = resolveTarget(path, target); !resolved.ok) return resolved;
+    Place place;
+    if (const FileOutcome walked = walkPath(path, place); !walked.ok) return walked;
     std::string temporary;
-    const int fd = makeTemporary(target.path, temporary);
+    const int fd = makeTemporary(place.folder, place.name, temporary);
     if (fd < 0) return {false, systemReason(errno)};
 
     FileOutcome outcome;
     if (!writeAll(fd, bytes)) outcome = {false, systemReason(errno)};
-    if (outcome.ok && target.exists) outcome = keepOwnership(fd, target.info);
+    if (outcome.ok && place.exists) outcome = keepOwnership(fd, place.info);
     // Some file systems report a full disk only when the data reach it.
     if (outcome.ok && ::fsync(fd) != 0) outcome = {false, systemReason(errno)};
     if (::close(fd) != 0 && outcome.ok) outcome = {false, systemReason(errno)};
-    if (outcome.ok && ::rename(temporary.c_str(), target.path.c_str()) != 0)
+    // The rename is made in the folder that was walked, whatever its path
+    // leads to by now; it replaces a name, never follows one.
+    if (outcome.ok &&
+        ::renameat(place.folder, temporary.c_str(), place.folder, place.name.c_str()) != 0)
         outcome = {false, systemReason(errno)};
     if (!outcome.ok) {
-        ::unlink(temporary.c_str());
+        ::unlinkat(place.folder, temporary.c_str(), 0);
         return outcome;
     }
     // The new name itself reaches the disk.
-    const int folder = ::open(folderOf(target.path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int folder = ::openat(place.folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {
         ::fsync(folder);
         ::close(folder);
@@ -346,12 +366,12 @@ FileOutcome replaceFile(const std::string& path, const std::string& bytes) {
 }
 
 int openLogFile(const std::string& path, FileOutcome& outcome) {
-    Target target;
-    outcome = resolveTarget(path, target);
+    Place place;
+    outcome = walkPath(path, place);
     if (!outcome.ok) return -1;
-    const int fd =
-        ::open(target.path.c_str(),
-               O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    const int fd = ::openat(
+        place.folder, place.name.c_str(),
+        O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
     if (fd < 0) {
         outcome = {false, systemReason(errno)};
         return -1;

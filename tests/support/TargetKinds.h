@@ -98,14 +98,14 @@ class TargetFolder {
             link(at("root-only.txt"), at("shared/planted"));
             if (::lchown(at("shared/planted").c_str(), NOBODY, NOBODY) == 0)
                 targets.push_back({"another user's link in a shared folder", at("shared/planted"),
-                                   nullptr, "another user", ""});
+                                   "another user", "another user", ""});
             // ... and one to a root-only folder, further up the path.
             ::mkdir(at("root-only").c_str(), 0700);
             std::ofstream(at("root-only/passwd")) << OLD_BYTES;
             link(at("root-only"), at("shared/work"));
             if (::lchown(at("shared/work").c_str(), NOBODY, NOBODY) == 0)
                 targets.push_back({"another user's folder link further up",
-                                   at("shared/work/passwd"), nullptr, "another user", ""});
+                                   at("shared/work/passwd"), "another user", "another user", ""});
         }
     }
 

@@ -1,6 +1,10 @@
+#include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
+#include <csignal>
 #include <fstream>
 
 #include "platform/QtFileSystem.h"
@@ -108,6 +112,67 @@ TEST(SafeFile, AReplacedFileKeepsItsOwnerGroupAndMode) {
     EXPECT_TRUE(contains(refused.reason, "another user")) << refused.reason;
     EXPECT_EQ(bytesAt(rootFile), test::OLD_BYTES);
     EXPECT_FALSE(contains(place.snapshot(), ".part")) << place.snapshot();
+}
+
+// Another user swaps their folder on the path for a link to a root-only
+// folder and back, over and over, while root writes and reads through it:
+// nothing in the root-only folder is ever replaced, read or left behind.
+TEST(SafeFile, AFolderSwappedForALinkMidWayLeadsNowhere) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can act as two users here";
+    test::TargetFolder place;
+    const std::string shared = place.path() + "/shared";
+    const std::string secret = place.path() + "/root-only";
+    std::ofstream(secret + "/out.txt") << test::OLD_BYTES;
+    // The other user's folder, and their link beside it to the root-only one.
+    const std::string mine = shared + "/mdir", aside = shared + "/aside";
+    ASSERT_EQ(::mkdir(mine.c_str(), 0777), 0);
+    ASSERT_EQ(::chown(mine.c_str(), test::NOBODY, test::NOBODY), 0);
+    ASSERT_EQ(::symlink(secret.c_str(), aside.c_str()), 0);
+    ASSERT_EQ(::lchown(aside.c_str(), test::NOBODY, test::NOBODY), 0);
+    const std::string before = place.snapshot();
+    int started[2];
+    ASSERT_EQ(::pipe(started), 0);
+    const pid_t swapper = ::fork();
+    if (swapper == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(test::NOBODY) != 0 ||
+            ::setuid(test::NOBODY) != 0)
+            ::_exit(3);
+        [[maybe_unused]] const auto said = ::write(started[1], "s", 1);
+        // Each exchange is atomic: "mdir" is the folder or the link, never absent.
+        for (long i = 0; i < 100'000'000; ++i)
+            ::renameat2(AT_FDCWD, mine.c_str(), AT_FDCWD, aside.c_str(), RENAME_EXCHANGE);
+        ::_exit(0);
+    }
+    ASSERT_GT(swapper, 0);
+    char byte = 0;
+    ASSERT_EQ(::read(started[0], &byte, 1), 1);
+    // Until both ways have been taken many times, within a bound.
+    int written = 0, refused = 0;
+    for (int run = 0; run < 100'000 && (written < 1000 || refused < 1000); ++run) {
+        const FileOutcome outcome = replaceFile(mine + "/out.txt", "planted\r\n");
+        (outcome.ok ? written : refused) += 1;
+        std::string bytes;
+        if (readRegularFile(mine + "/out.txt", bytes).ok) {
+            EXPECT_NE(bytes, test::OLD_BYTES) << "the root-only file was read";
+        }
+    }
+    ::kill(swapper, SIGKILL);
+    int status = 0;
+    ::waitpid(swapper, &status, 0);
+    EXPECT_FALSE(WIFEXITED(status)) << "the swapper stopped early: " << WEXITSTATUS(status);
+    // Both ways were taken, and the root-only folder is as it was.
+    EXPECT_GE(written, 1000);
+    EXPECT_GE(refused, 1000);
+    const std::string after = place.snapshot();
+    const auto secretPart = [&](const std::string& snapshot) {
+        std::string lines;
+        std::istringstream in(snapshot);
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind(secret + "/", 0) == 0) lines += line + "\n";
+        return lines;
+    };
+    EXPECT_EQ(secretPart(after), secretPart(before));
+    EXPECT_FALSE(contains(after, ".part")) << after;
 }
 
 // A full disk: the old file stays whole, nothing is left beside it, and the
