@@ -20,6 +20,7 @@ void requestStop(int) {
 
 int main(int argc, char* argv[]) {
     using namespace travenor::sim;
+    travenor::holdClosedStandardStreams();
     std::string error;
     const auto options = parseSimOptions(std::vector<std::string>(argv + 1, argv + argc), error);
     if (!options) {

@@ -93,6 +93,7 @@ bool writeOutput(const QString& output, const std::string& text) {
 
 FileOutcome readStandardInput(std::string& bytes) {
     bytes.clear();
+    if (standardStreamClosed(0)) return {false, "it is closed"};
     // A writer that sends nothing does not keep the program from ending.
     const StreamWait wait(INTERRUPTED);
     char chunk[65536];

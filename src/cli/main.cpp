@@ -69,6 +69,7 @@ int runCommandLine(int argc, char* argv[]) {
             if (context.category != nullptr && std::strncmp(context.category, "travenor.", 9) == 0)
                 qtDefault(type, context, message);
         });
+    holdClosedStandardStreams();
     ignoreWriteSignals();
     widenOpenFileLimit();
     binaryStandardOutput();

@@ -390,6 +390,26 @@ int openLogFile(const std::string& path, FileOutcome& outcome) {
 
 namespace {
 volatile std::sig_atomic_t streamWaitExit = 0;
+unsigned closedAtStart = 0;  // a bit for each of descriptors 0, 1 and 2
+}  // namespace
+
+void holdClosedStandardStreams() {
+#ifndef _WIN32
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        closedAtStart |= 1u << fd;
+        // Opened the other way round, so that using it fails at once.
+        const int held = ::open("/dev/null", (fd == 0 ? O_WRONLY : O_RDONLY) | O_CLOEXEC);
+        if (held >= 0 && held != fd) {
+            ::dup2(held, fd);
+            ::close(held);
+        }
+    }
+#endif
+}
+
+bool standardStreamClosed(int fd) {
+    return fd >= 0 && fd <= 2 && (closedAtStart & (1u << fd)) != 0;
 }
 
 StreamWait::StreamWait(int exitCode) {
@@ -421,6 +441,7 @@ std::string writeStream(int fd, const std::string& bytes) {
     const std::string name = fd == 1   ? "standard output"
                              : fd == 2 ? "standard error"
                                        : "file descriptor " + std::to_string(fd);
+    if (standardStreamClosed(fd)) return "cannot write " + name + ": it is closed";
     return "cannot write " + name + ": " + std::strerror(errno != 0 ? errno : EIO);
 }
 

@@ -33,6 +33,15 @@ FileOutcome checkReplaceable(const std::string& path);
 // reason ("No space left on device").
 FileOutcome replaceFile(const std::string& path, const std::string& bytes);
 
+// Notes which of standard input, output and error the program was started
+// without, and holds their numbers with a descriptor that takes nothing, so
+// no file opened later takes their place and a read or write there is told
+// "it is closed" rather than what the file that took the number refused.
+// Called first thing in main.
+void holdClosedStandardStreams();
+// Whether standard stream `fd` (0, 1 or 2) was closed at the start.
+bool standardStreamClosed(int fd);
+
 // Writes bytes to an open stream (1 standard output, 2 standard error, or
 // another descriptor); the reason when they did not all get there (a full
 // disk, a closed pipe or standard output), empty when they did.

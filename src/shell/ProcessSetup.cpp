@@ -11,6 +11,7 @@
 namespace travenor {
 
 void prepareProcess() {
+    holdClosedStandardStreams();
     ignoreWriteSignals();
     // Where only a few files may be open (ulimit -n 16), each window Qt
     // paints through shared memory takes a descriptor; once none is left a

@@ -549,6 +549,18 @@ TEST(Cli, NoFailureExitsZero) {
                       "travenor-cli: cannot write standard output: No space left on device\n");
         }
 
+        // Standard streams the program was started without are said to be closed.
+        for (const auto& [streams, said] :
+             {std::pair{"--version >&-", "cannot write standard output: it is closed"},
+              std::pair{"convert - <&-", "cannot read standard input: it is closed"}}) {
+            QProcess shell;
+            shell.start(QStringLiteral("bash"), {"-c", QStringLiteral("exec \"$0\" ") + streams,
+                                                 QStringLiteral(TRAVENOR_CLI_PATH)});
+            ASSERT_TRUE(shell.waitForFinished(20000));
+            EXPECT_EQ(shell.exitCode(), 1) << streams;
+            EXPECT_EQ(shell.readAllStandardError(), QByteArray("travenor-cli: ") + said + "\n");
+        }
+
         // Into a pipe whose reader has gone: quietly, exit 1.
         QProcess closed;
         closed.start(QStringLiteral("bash"),

@@ -97,15 +97,17 @@ TEST(Process, EveryProgramAnswersItsCommandLine) {
     const struct {
         const char* argument;
         int exitCode;
-        const char* out;    // on standard output
-        const char* err;    // on standard error
-        bool full = false;  // standard output is a full disk
+        const char* out;           // on standard output
+        const char* err;           // on standard error
+        const char* streams = "";  // how the shell redirects them
     } cases[] = {
         {"--help", 0, "sage: ", ""},
         {"--version", 0, " 0.1\n", ""},
         {"--bogus", 2, "", "bogus"},
-        {"--help", 1, "", "cannot write standard output: No space left on device", true},
-        {"--version", 1, "", "cannot write standard output: No space left on device", true},
+        {"--help", 1, "", "cannot write standard output: No space left on device", ">/dev/full"},
+        {"--version", 1, "", "cannot write standard output: No space left on device", ">/dev/full"},
+        {"--help", 1, "", "cannot write standard output: it is closed", ">&- <&-"},
+        {"--version", 1, "", "cannot write standard output: it is closed", ">&-"},
     };
     QProcessEnvironment headless = QProcessEnvironment::systemEnvironment();
     headless.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -113,8 +115,9 @@ TEST(Process, EveryProgramAnswersItsCommandLine) {
         for (const auto& c : cases) {
             QProcess run;
             run.setProcessEnvironment(headless);
-            if (c.full) run.setStandardOutputFile(QStringLiteral("/dev/full"));
-            run.start(QString::fromLatin1(p.program), {QString::fromLatin1(c.argument)});
+            run.start(QStringLiteral("bash"),
+                      {QStringLiteral("-c"), QStringLiteral("exec \"$0\" \"$1\" ") + c.streams,
+                       QString::fromLatin1(p.program), QString::fromLatin1(c.argument)});
             ASSERT_TRUE(run.waitForFinished(10000)) << p.name << " " << c.argument;
             const QString out = QString::fromLocal8Bit(run.readAllStandardOutput());
             const QString err = QString::fromLocal8Bit(run.readAllStandardError());
