@@ -14,7 +14,7 @@ void identityBlock(Page& page, const JudgedCt& ct) {
     const CtEntry& e = ct.entry;
     page.font(13, true);
     // The id whole, on as many lines as it needs.
-    page.paragraph("CT " + e.id, Qt::TextWrapAnywhere);
+    page.paragraph("CT " + e.id);
     page.y += 1.4;
     const AccuracyClass& c = *verdicts.accuracy;
     const std::string standard =

@@ -5,6 +5,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPagedPaintDevice>
+#include <QTextLayout>
 #include <algorithm>
 
 namespace travenor {
@@ -82,10 +83,53 @@ void Page::rule(double level, const QColor& colour, double width) {
 void Page::footer() {
     font(8);
     const double top = height_ - MARGIN_BOTTOM + 8;
-    text(MARGIN_LEFT, top, textWidth(), 4, footerText_);
+    // The page number keeps its place whatever the footer's length.
+    text(MARGIN_LEFT, top, textWidth() - 25, 4, fitted(footerText_, textWidth() - 25));
     text(MARGIN_LEFT, top, textWidth(), 4,
          "page " + std::to_string(page_) + " of " + std::to_string(pages_),
          Qt::AlignRight | Qt::AlignVCenter);
+}
+
+std::vector<QString> Page::lines(const std::string& s, double w) {
+    const QString all = q(s);
+    std::vector<QString> found;
+    // Each line of the text is laid out on its own; a word wider than the
+    // box is broken where it must be rather than run past its edge.
+    for (const QString& part : all.split(QLatin1Char('\n'))) {
+        QTextLayout layout(part, painter_.font(), &device_);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(w * scale_);
+            found.push_back(part.mid(line.textStart(), line.textLength()).trimmed());
+        }
+        layout.endLayout();
+        if (part.isEmpty()) found.emplace_back();
+    }
+    return found;
+}
+
+double Page::flow(double x, double w, double first, const std::string& s, const QColor& colour) {
+    const double spacing = QFontMetricsF(painter_.font(), &device_).lineSpacing() / scale_;
+    const std::vector<QString> wrapped = lines(s, w);
+    double top = first;
+    painter_.setPen(colour);
+    for (std::size_t i = 0; i < wrapped.size(); ++i) {
+        // A text longer than the page goes on to the next one.
+        if (i > 0 && top + spacing > bottom()) {
+            const QFont kept = painter_.font();
+            startPage();
+            painter_.setFont(kept);
+            painter_.setPen(colour);
+            top = y;
+        }
+        painter_.drawText(box(x, top, w, spacing),
+                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, wrapped[i]);
+        top += spacing;
+    }
+    return top;
 }
 
 void Page::keyLine(const std::string& key, const std::string& value, double keyWidth,
@@ -93,20 +137,15 @@ void Page::keyLine(const std::string& key, const std::string& value, double keyW
     font(9.5, true);
     text(MARGIN_LEFT, y, keyWidth, LINE, key, Qt::AlignLeft | Qt::AlignVCenter, colour);
     font(9.5);
-    painter_.setPen(colour);
-    QRectF used;
-    const double gap = (LINE - QFontMetricsF(painter_.font(), &device_).height() / scale_) / 2;
-    painter_.drawText(box(MARGIN_LEFT + keyWidth, y + gap, textWidth() - keyWidth, 60),
-                      Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, q(value), &used);
-    y += std::max(LINE, used.height() / scale_ + 2 * gap);
+    const double gap = (LINE - QFontMetricsF(painter_.font(), &device_).lineSpacing() / scale_) / 2;
+    const double start = y;
+    const int startPageNumber = page_;
+    const double end = flow(MARGIN_LEFT + keyWidth, textWidth() - keyWidth, y + gap, value, colour);
+    y = page_ == startPageNumber ? std::max(start + LINE, end + gap) : end + gap;
 }
 
-void Page::paragraph(const std::string& text, int wrap) {
-    painter_.setPen(Qt::black);
-    QRectF used;
-    painter_.drawText(box(MARGIN_LEFT, y, textWidth(), 20), Qt::AlignLeft | Qt::AlignTop | wrap,
-                      q(text), &used);
-    y += used.height() / scale_ + 0.6;
+void Page::paragraph(const std::string& text) {
+    y = flow(MARGIN_LEFT, textWidth(), y, text, Qt::black) + 0.6;
 }
 
 }  // namespace travenor

@@ -5,6 +5,7 @@
 #include <QPointF>
 #include <QRectF>
 #include <string>
+#include <vector>
 
 class QPagedPaintDevice;
 
@@ -62,7 +63,12 @@ class Page {
     void keyLine(const std::string& key, const std::string& value, double keyWidth = 52,
                  const QColor& colour = Qt::black);
     // A paragraph the width of the page, on as many lines as it needs.
-    void paragraph(const std::string& text, int wrap = Qt::TextWordWrap);
+    void paragraph(const std::string& text);
+    // The text as the lines it takes in a box `w` millimetres wide.
+    std::vector<QString> lines(const std::string& s, double w);
+    // Paints the text at `x` in lines `w` millimetres wide from `top` down,
+    // going on to new pages as it needs; where the last line ends.
+    double flow(double x, double w, double top, const std::string& s, const QColor& colour);
 
     double right() const { return width_ - MARGIN_RIGHT; }
     double bottom() const { return height_ - MARGIN_BOTTOM; }

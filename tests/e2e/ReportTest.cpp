@@ -337,17 +337,26 @@ TEST(Report, EachCtOfAJobHasItsSectionAndVerdict) {
     EXPECT_TRUE(
         textOf(pdf).contains(QLatin1String("incomplete: R: incomplete, no record near 120 %")));
     // A long id ends in an ellipsis in page 1's list and stands whole on its
-    // own page; a mark that turns the text's direction is shown, not obeyed.
+    // own page; a mark that turns the text's direction is shown, not obeyed;
+    // remarks of 4000 letters flow on to the next page, losing nothing.
     const std::string longId = "Feeder " + std::string(60, 'x') + "-tail";
+    std::string remarks;
+    for (int word = 0; remarks.size() < 4000; ++word)
+        remarks += "remark" + std::to_string(word) + " ";
     write(folder, "long.json",
-          ("{\"customer\": \"Ev\u202elive\", \"cts\": [{\"id\": \"" + longId +
+          ("{\"customer\": \"Ev\u202elive\", \"remarks\": \"" + remarks +
+           "\", \"cts\": [{\"id\": \"" + longId +
            "\", \"records\": \"1-3\", \"class\": \"0.5\", \"rated_primary_A\": 600}]}"));
     cli({"report", records, "--job", folder.filePath("long.json"), "-o", pdf});
     const QString longText = textOf(pdf);
-    const QString firstPage = longText.section(QLatin1String("page 1 of"), 0, 0);
-    EXPECT_TRUE(firstPage.contains(QChar(0x2026)) && !firstPage.contains(QLatin1String("-tail")));
+    const QString heading = longText.section(QLatin1String("CT Feeder"), 0, 0);
+    EXPECT_TRUE(heading.contains(QChar(0x2026)) && !heading.contains(QLatin1String("-tail")));
     EXPECT_TRUE(longText.contains(QLatin1String("-tail"))) << longText.toStdString();
     EXPECT_TRUE(longText.contains(QLatin1String("Ev\\u202elive"))) << longText.toStdString();
+    for (const QString& said : {QString::fromStdString(remarks.substr(remarks.size() - 12)),
+                                QStringLiteral("Report made"), QStringLiteral("Source"),
+                                QStringLiteral("Not judged"), QStringLiteral("CTs tested")})
+        EXPECT_TRUE(heading.simplified().contains(said.trimmed())) << said.toStdString();
 
     const struct {
         const char* job;
