@@ -1,11 +1,12 @@
 // Measures the program's figures: table build time, download speed against
 // travenor-sim over a pseudo-terminal, CPU use and memory while scanning and
-// while linked. Usage: travenor-bench [table|download|cpu|all] [seconds]
+// while linked. Usage: travenor-bench [table|download|cpu|job|all] [seconds]
 #include <sys/resource.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <chrono>
@@ -14,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "link/DecodedReply.h"
 #include "link/LinkSupervisor.h"
 #include "model/RecordStore.h"
 #include "platform/QtSerialPort.h"
@@ -22,7 +24,9 @@
 #include "shell/Application.h"
 #include "shell/MainWindow.h"
 #include "shell/RecordTable.h"
+#include "shell/ReportDialog.h"
 #include "sim/SimPort.h"
+#include "support/ScriptedDialogs.h"
 #include "support/SimProcess.h"
 #include "support/Wait.h"
 
@@ -162,6 +166,41 @@ void benchCpu(int seconds) {
     }
 }
 
+// The report dialog with a job of 4000 CTs, a record each: loading it,
+// then editing one cell (each edit judges the job again).
+void benchJob() {
+    RecordSet records;
+    const auto made = sim::InstrumentModel::generateRecords(4000, 1);
+    for (int n = 1; n <= 4000; ++n)
+        records.push_back({n, DecodedReply::from(made[static_cast<std::size_t>(n - 1)]).record()});
+    QTemporaryDir folder;
+    const std::string path = folder.filePath(QStringLiteral("job.json")).toStdString();
+    {
+        std::ofstream job(path);
+        job << "{\"cts\": [";
+        for (int n = 1; n <= 4000; ++n)
+            job << (n > 1 ? ",\n" : "") << "{\"id\": \"CT " << n << "\", \"records\": \"" << n
+                << "\", \"class\": \"0.5\"}";
+        job << "]}";
+    }
+    test::RecordedMessages messages;
+    test::ScriptedDialogs dialogs;
+    ReportDialog dialog(records, {dialogs, messages, "the bench"});
+    QElapsedTimer timer;
+    timer.start();
+    bool loaded = dialog.loadJobFrom(path);
+    const double loading = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+    timer.restart();
+    loaded = dialog.loadJobFrom(path) && loaded;  // over the rows of the first
+    const double reloading = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+    timer.restart();
+    for (int row = 0; row < 10; ++row)
+        dialog.table()->item(row * 400, ReportDialog::CLASS)->setText(QStringLiteral("0.2"));
+    const double editing = static_cast<double>(timer.nsecsElapsed()) / 1e9 / 10;
+    std::printf("report dialog, job of 4000 CTs: %s in %.3f s, again %.3f s, an edit %.3f s\n",
+                loaded ? "loaded" : "NOT loaded", loading, reloading, editing);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -171,5 +210,6 @@ int main(int argc, char* argv[]) {
     if (what == "table" || what == "all") benchTable();
     if (what == "download" || what == "all") benchDownload();
     if (what == "cpu" || what == "all") benchCpu(seconds);
+    if (what == "job" || what == "all") benchJob();
     return 0;
 }

@@ -150,7 +150,9 @@ ReportDialog::ReportDialog(RecordSet records, Services services, QWidget* parent
         form->addWidget(label, row, column);
         form->addWidget(field, row, column + 1);
         heading.emplace(h.key, field);
-        connect(field, &QLineEdit::textChanged, this, &ReportDialog::refresh);
+        connect(field, &QLineEdit::textChanged, this, [this] {
+            if (!refreshing) refresh();
+        });
         ++index;
     }
     layout->addLayout(form);
@@ -214,8 +216,7 @@ ReportDialog::ReportDialog(RecordSet records, Services services, QWidget* parent
     button("Close", "close", [this] { reject(); });
     layout->addLayout(buttons);
 
-    for (const CtEntry& entry : divideBySetRatio(this->records)) addRow(entry);
-    refresh();
+    fillRows(divideBySetRatio(this->records));
 
     // Within the screen, whatever its size.
     resize(1000, 600);
@@ -229,9 +230,22 @@ QLineEdit* ReportDialog::headingField(const char* key) const {
 }
 
 void ReportDialog::addRow(const CtEntry& entry) {
+    cts->insertRow(cts->rowCount());
+    putRow(cts->rowCount() - 1, entry);
+    refresh();
+}
+
+void ReportDialog::fillRows(const std::vector<CtEntry>& entries) {
+    // Made in one go and judged once: a job of thousands of CTs loads at once.
+    cts->setRowCount(0);
+    cts->setRowCount(static_cast<int>(entries.size()));
+    for (std::size_t row = 0; row < entries.size(); ++row)
+        putRow(static_cast<int>(row), entries[row]);
+    refresh();
+}
+
+void ReportDialog::putRow(int row, const CtEntry& entry) {
     refreshing = true;
-    const int row = cts->rowCount();
-    cts->insertRow(row);
     const std::string values[] = {
         entry.id,
         rangesText(entry.records),
@@ -254,7 +268,6 @@ void ReportDialog::addRow(const CtEntry& entry) {
         cts->setItem(row, c, item);
     }
     refreshing = false;
-    refresh();
 }
 
 Job ReportDialog::job(std::map<int, std::string>* faults) const {
@@ -383,11 +396,11 @@ void ReportDialog::rememberHeading() const {
 }
 
 void ReportDialog::fillFrom(const Job& job) {
+    refreshing = true;  // judged once, with the rows
     for (const HeadingField& f : HEADING_FIELDS)
         heading.at(f.key)->setText(qs(job.heading.*f.field));
-    cts->setRowCount(0);
-    for (const CtEntry& ct : job.cts) addRow(ct);
-    refresh();
+    refreshing = false;
+    fillRows(job.cts);
 }
 
 bool ReportDialog::loadJobFrom(const std::string& path) {

@@ -78,6 +78,8 @@ class ReportDialog : public QDialog {
   private:
     void refresh();
     void fillFrom(const Job& job);
+    void fillRows(const std::vector<CtEntry>& entries);
+    void putRow(int row, const CtEntry& entry);
     std::string folder() const;
     void remember(const std::string& path);
     void rememberHeading() const;
