@@ -16,23 +16,25 @@ namespace travenor::cli {
 
 namespace {
 
-// Records that no CT of the job holds: "records 25-30 belong to no CT".
-std::string unassignedText(const std::vector<int>& numbers) {
-    return std::string(numbers.size() == 1 ? "record " : "records ") +
-           rangesText(rangesOf(numbers)) + (numbers.size() == 1 ? " belongs" : " belong") +
-           " to no CT of the job";
-}
-
 // What the report must say on standard error besides its verdicts.
 std::vector<std::string> guardRails(const JudgedJob& report) {
     const auto numbers = [](const std::vector<int>& list) { return rangesText(rangesOf(list)); };
     std::vector<std::string> lines;
     for (const JudgedCt& ct : report.cts) {
         if (!ct.ratedDiffers.empty())
-            lines.push_back("CT \"" + ct.entry.id + "\": judged by a rated primary of " +
-                            std::to_string(*ct.verdicts.ratedPrimary) + " A; record" +
+            lines.push_back("CT \"" + ct.entry.id + "\": judged against its rated ratio " +
+                            ratedRatioText(ct) + "; record" +
                             (ct.ratedDiffers.size() == 1 ? " " : "s ") + numbers(ct.ratedDiffers) +
-                            " were set to another");
+                            (ct.ratedDiffers.size() == 1 ? " was" : " were") +
+                            " set to another, their error worked out from their currents");
+        if (!ct.otherTap.empty())
+            lines.push_back("CT \"" + ct.entry.id + "\": record" +
+                            (ct.otherTap.size() == 1 ? " " : "s ") + numbers(ct.otherTap) +
+                            (ct.otherTap.size() == 1 ? " was" : " were") +
+                            " tested on another tap and not evaluated");
+        if (ct.extendedNotVerified)
+            lines.push_back("CT \"" + ct.entry.id + "\": extended current rating " +
+                            std::to_string(*ct.extendedNotVerified) + " % not verified");
         if (!ct.suspect.empty())
             lines.push_back("CT \"" + ct.entry.id + "\": suspect record" +
                             (ct.suspect.size() == 1 ? " " : "s ") + numbers(ct.suspect) +
@@ -80,7 +82,7 @@ std::optional<std::string> Reporting::render(const RecordStore& store,
         return std::nullopt;
     }
     const JudgedJob& judged = *made.job;
-    failed = judged.failedRecords();
+    failed = judged.anyFailing() ? 1 : 0;
     incomplete = judged.anyIncomplete() || !judged.anyJudged();
     for (const std::string& line : guardRails(judged)) say(line);
     if (!judged.anyJudged()) say(nothingJudged(judged));

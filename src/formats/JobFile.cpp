@@ -137,10 +137,12 @@ JobRead readJob(std::string_view json) {
     Job job;
     Fields top(document.object(), "the job");
     for (const HeadingField& f : HEADING_FIELDS)
-        top.textField(f.key, job.heading.*f.field, f.field == &JobHeading::ambient);
+        top.textField(f.key, job.heading.*f.field, numberAllowed(f.field));
     const QJsonValue cts = top.take("cts");
     top.noOtherKeys();
     if (!top.error.empty()) return {std::nullopt, top.error};
+    if (std::string wrong; !decisionRuleOf(job.heading, wrong))
+        return {std::nullopt, "the job: " + wrong};
     if (!cts.isArray() || cts.toArray().isEmpty())
         return {std::nullopt, "the job: \"cts\" must be a list of one CT entry or more"};
     int index = 0;
@@ -169,8 +171,20 @@ JobRead readJob(std::string_view json) {
         fields.textField("serial_R", ct.serials[0]);
         fields.textField("serial_S", ct.serials[1]);
         fields.textField("serial_T", ct.serials[2]);
+        std::string phases, taps;
+        fields.textField("phases", phases);
+        fields.textField("taps", taps);
         fields.noOtherKeys();
         if (!fields.error.empty()) return {std::nullopt, fields.error};
+        std::string wrong;
+        if (const auto listed = parsePhases(phases, wrong))
+            ct.phases = *listed;
+        else
+            return {std::nullopt, where + ": \"phases\": " + wrong};
+        if (const auto others = parseTaps(taps, wrong))
+            ct.taps = *others;
+        else
+            return {std::nullopt, where + ": \"taps\": " + wrong};
         if (records.empty()) return {std::nullopt, where + ": \"records\" is missing"};
         std::string error;
         const auto ranges = parseRanges(records, error);
@@ -204,6 +218,8 @@ std::string writeJob(const Job& job) {
         put(entry, "serial_R", ct.serials[0]);
         put(entry, "serial_S", ct.serials[1]);
         put(entry, "serial_T", ct.serials[2]);
+        put(entry, "phases", ct.phases);
+        put(entry, "taps", tapsText(ct.taps));
         cts.append(entry);
     }
     top.insert(QLatin1String("cts"), cts);

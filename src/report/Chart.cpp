@@ -18,11 +18,13 @@ void mark(Page& page, Verdict kind, double x, double y) {
     const double r = 0.9;
     switch (kind) {
         case Verdict::Pass:
+        case Verdict::ConditionalPass:
             page.painter().setPen(Qt::NoPen);
             page.painter().setBrush(PASS_COLOUR);
             page.painter().drawEllipse(page.at(x, y), r * page.scale(), r * page.scale());
             break;
         case Verdict::Fail:
+        case Verdict::ConditionalFail:
             page.painter().setPen(QPen(FAIL_COLOUR, 0.45 * page.scale()));
             page.painter().drawLine(page.at(x - 1.2, y - 1.2), page.at(x + 1.2, y + 1.2));
             page.painter().drawLine(page.at(x - 1.2, y + 1.2), page.at(x + 1.2, y - 1.2));
@@ -111,14 +113,17 @@ void drawChart(Page& page, const RecordVerdicts& verdicts, std::size_t phase) {
         page.painter().drawPath(line);
     }
     // The records: those not evaluated first, so a verdict is drawn on top.
-    for (const Verdict kind : {Verdict::NotEvaluated, Verdict::Pass, Verdict::Fail})
+    for (const Verdict kind : {Verdict::NotEvaluated, Verdict::Pass, Verdict::ConditionalPass,
+                               Verdict::ConditionalFail, Verdict::Fail})
         for (const JudgedRecord& row : verdicts.rows) {
-            if (!row.record.phase() || indexOf(*row.record.phase()) != phase ||
-                row.judgement.verdict != kind || !row.judgement.percentOfRated ||
-                !row.record.error.present())
+            const Judgement& j = row.judgement;
+            // The error judged, or where none was, the instrument's.
+            const bool judged = j.verdict != Verdict::NotEvaluated || j.fromCurrents;
+            if (!row.record.phase() || indexOf(*row.record.phase()) != phase || j.verdict != kind ||
+                !j.percentOfRated || (!judged && !row.record.error.present()))
                 continue;
-            const double x = static_cast<double>(*row.judgement.percentOfRated) / 10000.0;
-            const double y = row.record.error.tenths() * 10.0;
+            const double x = static_cast<double>(*j.percentOfRated) / 10000.0;
+            const double y = (judged ? j.errorTenths : row.record.error.tenths()) * 10.0;
             if (x > axes.xMax || std::abs(y) > axes.yMax) ++beyond;
             mark(page, kind, px(std::min<double>(x, axes.xMax)),
                  py(std::clamp<double>(y, -axes.yMax, axes.yMax)));

@@ -64,7 +64,8 @@ int paint(const JudgedJob& job, const ReportHeading& heading, QPagedPaintDevice&
           int pages) {
     const JobHeading& h = job.heading;
     Page page(device, heading.letter, pages,
-              std::string(REPORT_TITLE) + (h.customer.empty() ? "" : ", " + h.customer) +
+              std::string(REPORT_TITLE) + (h.reportNumber.empty() ? "" : " No. " + h.reportNumber) +
+                  (h.customer.empty() ? "" : ", " + h.customer) +
                   (h.site.empty() ? "" : ", " + h.site));
     drawJobHeading(page, job, heading);
     drawCtList(page, job);
@@ -74,7 +75,7 @@ int paint(const JudgedJob& job, const ReportHeading& heading, QPagedPaintDevice&
             if (ct.verdicts.phases[phase].records > 0) drawChart(page, ct.verdicts, phase);
         drawRecordList(page, ct.verdicts);
     }
-    drawSignatures(page);
+    drawSignatures(page, job.heading);
     return page.finish();
 }
 

@@ -3,6 +3,7 @@
 #include "formats/RecordExport.h"
 #include "formats/Rows.h"
 #include "text/NumberText.h"
+#include "text/RatioText.h"
 #include "text/VerdictText.h"
 #include "verdicts/CtVerdicts.h"
 
@@ -10,8 +11,8 @@ namespace travenor {
 
 std::string exportVerdicts(const JudgedJob& job, bool csv) {
     std::vector<std::string> columns(std::begin(EXPORT_COLUMNS), std::end(EXPORT_COLUMNS));
-    for (const char* column :
-         {"percent_of_rated", "limit_percent", "verdict", "reason", "ct", "ct_verdict"})
+    for (const char* column : {"percent_of_rated", "limit_percent", "verdict", "reason", "ct",
+                               "ct_verdict", "rated_ratio_error_percent"})
         columns.emplace_back(column);
     std::vector<std::vector<std::string>> rows;
     for (const JudgedCt& ct : job.cts)
@@ -24,6 +25,9 @@ std::string exportVerdicts(const JudgedJob& job, bool csv) {
             cells.push_back(notEvaluatedText(j.reason));
             cells.push_back(ct.entry.id);
             cells.push_back(ctVerdictName(ct.verdict));
+            // The error judged, against the rated ratio.
+            const bool judged = j.verdict != Verdict::NotEvaluated || j.fromCurrents;
+            cells.push_back(judged ? tenthsPercentText(j.errorTenths) : "");
             rows.push_back(std::move(cells));
         }
     return writeRows(

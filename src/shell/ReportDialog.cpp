@@ -79,6 +79,19 @@ constexpr HeadingKey HEADING[] = {
     {"test_date", "Test &date:", false},
     {"ambient_C", "&Ambient (°C):", false},
     {"remarks", "Re&marks:", false},
+    {"report_number", "Report number:", false},
+    {"laboratory", "Laboratory:", true},
+    {"laboratory_address", "Laboratory address:", true},
+    {"customer_address", "Customer address:", false},
+    {"method", "Method:", true},
+    {"frequency_Hz", "Frequency (Hz):", true},
+    {"calibration_certificate", "Calibration certificate:", true},
+    {"calibration_due", "Calibration due:", true},
+    {"test_burden_VA", "Test burden (VA):", false},
+    {"reviewer", "Reviewed by:", true},
+    {"authorised_by", "Authorised by:", true},
+    {"decision_rule", "Decision rule:", true},
+    {"uncertainty_percent", "Uncertainty (%):", true},
 };
 
 constexpr const char* COLUMN_TITLES[] = {"CT id",
@@ -94,7 +107,9 @@ constexpr const char* COLUMN_TITLES[] = {"CT id",
                                          "Core",
                                          "Serial R",
                                          "Serial S",
-                                         "Serial T"};
+                                         "Serial T",
+                                         "Phases tested",
+                                         "Other taps"};
 
 constexpr const char* JOB_FILTER = "Job Files (*.json)|*.json|All Files (*.*)|*.*";
 constexpr const char* PDF_FILTER = "PDF Files (*.pdf)|*.pdf";
@@ -144,9 +159,9 @@ ReportDialog::ReportDialog(RecordSet records, Services services, QWidget* parent
         field->setAccessibleName(label->text().remove(QLatin1Char('&')).chopped(1));
         if (h.remembered && settings)
             field->setText(settings->value(QStringLiteral("report/") + h.key).toString());
-        // Down the first column, then the second: the reading order Tab walks.
-        const int row = index % 5;
-        const int column = index / 5 * 2;
+        // Down the first column, then the next: the reading order Tab walks.
+        const int row = index % 8;
+        const int column = index / 8 * 2;
         form->addWidget(label, row, column);
         form->addWidget(field, row, column + 1);
         heading.emplace(h.key, field);
@@ -261,7 +276,9 @@ void ReportDialog::putRow(int row, const CtEntry& entry) {
         entry.core,
         entry.serials[0],
         entry.serials[1],
-        entry.serials[2]};
+        entry.serials[2],
+        entry.phases,
+        tapsText(entry.taps)};
     for (int c = 0; c < static_cast<int>(std::size(values)); ++c) {
         auto* item = new QTableWidgetItem(qs(values[c]));
         if (c == VERDICT) item->setFlags(item->flags() & ~Qt::ItemIsEditable);
@@ -284,7 +301,7 @@ Job ReportDialog::job(std::map<int, std::string>* faults) const {
         if (!cell(CLASS).empty()) {
             ct.accuracyClass = cell(CLASS);
             if (accuracyClass(cell(CLASS)) == nullptr && fault.empty())
-                fault = "unknown class \"" + cell(CLASS) + "\"";
+                fault = classRefusal(cell(CLASS));
         } else if (fault.empty()) {
             fault = "give the class (0.5, 0.2S, 0.3 ...)";
         }
@@ -299,6 +316,15 @@ Job ReportDialog::job(std::map<int, std::string>* faults) const {
         ct.type = cell(TYPE);
         ct.core = cell(CORE);
         for (int p = 0; p < 3; ++p) ct.serials[p] = cell(SERIAL_R + p);
+        std::string wrong;
+        if (const auto phases = parsePhases(cell(PHASES), wrong))
+            ct.phases = *phases;
+        else if (fault.empty())
+            fault = "phases tested: " + wrong;
+        if (const auto taps = parseTaps(cell(TAPS), wrong))
+            ct.taps = *taps;
+        else if (fault.empty())
+            fault = "other taps: " + wrong;
         if (!fault.empty() && faults != nullptr) faults->emplace(row, fault);
         job.cts.push_back(std::move(ct));
     }
@@ -357,7 +383,7 @@ void ReportDialog::refresh() {
     const bool ready = judged.has_value();
     previewButton->setEnabled(ready);
     pdfButton->setEnabled(ready);
-    const QString summary =
+    QString summary =
         ready ? QStringLiteral("Verdicts: ") + said.join(QStringLiteral("; ")) +
                     (cts->rowCount() > SUMMARY_MOST
                          ? QStringLiteral("; and %1 more.").arg(cts->rowCount() - SUMMARY_MOST)
@@ -366,6 +392,8 @@ void ReportDialog::refresh() {
         : cts->rowCount() == 0
             ? QStringLiteral("Add a CT: the report needs one at least.")
             : QStringLiteral("Mend the rows whose verdict column is red to make the report.");
+    if (const std::string overdue = calibrationOverdue(made.heading); !overdue.empty())
+        summary += QStringLiteral(" Warning: ") + qs(overdue) + QLatin1Char('.');
     if (summaryLabel->text() != summary) {
         summaryLabel->setText(summary);
         // A screen reader hears each new verdict.
@@ -448,11 +476,16 @@ void ReportDialog::saveJob() {
 
 namespace {
 
-ReportHeading headingFor(const std::string& source) {
+// As the command line heads the same report: records no CT holds are said.
+ReportHeading headingFor(const std::string& source, const JudgedJob& judged) {
     std::string ignored;
     const auto epoch = sourceDateEpoch(ignored);
-    return {reportTime(epoch),          source, "travenor " TRAVENOR_VERSION,
-            letterPaper(paperLocale()), epoch,  {}};
+    return {reportTime(epoch),
+            source,
+            "travenor " TRAVENOR_VERSION,
+            letterPaper(paperLocale()),
+            epoch,
+            judged.unassigned.empty() ? std::string() : unassignedText(judged.unassigned)};
 }
 
 }  // namespace
@@ -460,7 +493,7 @@ ReportHeading headingFor(const std::string& source) {
 bool ReportDialog::savePdfTo(const std::string& path) {
     const auto judged = report();
     if (!judged) return false;
-    const QByteArray bytes = pdfReport(*judged, headingFor(services.source));
+    const QByteArray bytes = pdfReport(*judged, headingFor(services.source, *judged));
     const FileOutcome saved =
         replaceFile(path, std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     if (!saved.ok) {
@@ -481,7 +514,7 @@ void ReportDialog::savePdf() {
 void ReportDialog::preview() {
     const auto judged = report();
     if (!judged) return;
-    const ReportHeading h = headingFor(services.source);
+    const ReportHeading h = headingFor(services.source, *judged);
     QPrinter printer(QPrinter::HighResolution);
     QPrintPreviewDialog dialog(&printer, this);
     dialog.setWindowTitle(QStringLiteral("Test report preview"));

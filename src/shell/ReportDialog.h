@@ -49,7 +49,9 @@ class ReportDialog : public QDialog {
         TYPE,
         CORE,
         SERIAL_R,
-        COLUMN_COUNT = SERIAL_R + 3
+        PHASES = SERIAL_R + 3,
+        TAPS,
+        COLUMN_COUNT
     };
 
     ReportDialog(RecordSet records, Services services, QWidget* parent = nullptr);

@@ -14,7 +14,10 @@ std::string ratioErrorText(RatioError error) {
 
 std::string percentText(RatioError error) {
     if (!error.present()) return {};
-    const int tenths = error.tenths();
+    return tenthsPercentText(error.tenths());
+}
+
+std::string tenthsPercentText(int tenths) {
     const int magnitude = tenths < 0 ? -tenths : tenths;
     return (tenths < 0 ? "-" : "") + decimalText(magnitude, 1);
 }

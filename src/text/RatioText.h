@@ -17,6 +17,8 @@ std::string ratioErrorText(RatioError error);
 // The ratio error in percent as a plain decimal with its tenth ("0.5",
 // "-12.7", "0.0"); empty when there is none.
 std::string percentText(RatioError error);
+// The same of a ratio error in tenths of a percent: -5 -> "-0.5".
+std::string tenthsPercentText(int tenths);
 
 // count times the factor of its range code, as a decimal integer text; the common
 // unit is 10 microamperes.

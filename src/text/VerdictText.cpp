@@ -1,6 +1,7 @@
 #include "text/VerdictText.h"
 
 #include "text/FillText.h"
+#include "text/RatioText.h"
 
 namespace travenor {
 
@@ -10,6 +11,10 @@ const char* verdictName(Verdict verdict) {
             return "pass";
         case Verdict::Fail:
             return "fail";
+        case Verdict::ConditionalPass:
+            return "conditional pass";
+        case Verdict::ConditionalFail:
+            return "conditional fail";
         case Verdict::NotEvaluated:
             break;
     }
@@ -39,6 +44,17 @@ std::string notEvaluatedText(const NotEvaluated& reason) {
         case Why::BelowLowestPoint:
             return "below " + std::to_string(reason.lowestPoint) + " % of rated current" +
                    (reason.band > 0 ? " and its " + std::to_string(reason.band) + " % band" : "");
+        case Why::BetweenPoints:
+            return "between points";
+        case Why::OtherTap:
+            return "tested on the " +
+                   ratioNumbersText(std::to_string(reason.tapPrimary),
+                                    static_cast<std::uint8_t>(reason.tapTenths)) +
+                   " tap";
+        case Why::OtherPhase:
+            return std::string("the current flows in phase ") + phaseLetter(reason.phase);
+        case Why::OutOfRange:
+            return "out of the instrument's range";
         case Why::AboveRatingFactor:
             break;
     }

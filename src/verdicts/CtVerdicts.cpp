@@ -5,23 +5,31 @@
 #include <cstdlib>
 
 #include "text/FillText.h"
+#include "text/RatioText.h"
 
 namespace travenor {
 
 namespace {
 
-constexpr PercentE4 E4 = 10000;
-
-// Worse first: a failure outweighs a gap, a gap a pass.
+// Worse first: a failure outweighs a conditional one, that a gap, a gap a
+// conditional pass, that a pass.
 int weight(CtVerdict verdict) {
-    return verdict == CtVerdict::Fails ? 2 : verdict == CtVerdict::Incomplete ? 1 : 0;
+    return static_cast<int>(verdict);
 }
 
-// Whether a current counts for a point: within `band` percent of the
-// point's value, and never past the rating factor.
-bool near(PercentE4 current, int point, int band, int ratingFactor) {
-    const PercentE4 centre = point * E4;
-    return std::abs(current - centre) * 100 <= centre * band && current <= ratingFactor * E4;
+CtVerdict ofRecord(Verdict verdict) {
+    switch (verdict) {
+        case Verdict::Fail:
+            return CtVerdict::Fails;
+        case Verdict::ConditionalFail:
+            return CtVerdict::ConditionalFail;
+        case Verdict::ConditionalPass:
+            return CtVerdict::ConditionalPass;
+        case Verdict::Pass:
+        case Verdict::NotEvaluated:
+            break;
+    }
+    return CtVerdict::Passes;
 }
 
 // The ratio error the record's own currents give against the rated ratio,
@@ -38,39 +46,61 @@ std::optional<double> errorOfCurrents(const Record& record, int ratedPrimary, in
     return (ratio * static_cast<double>(secondary.microamperes()) - ip) / ip * 100.0;
 }
 
-JudgedCt judgeCt(const CtEntry& entry, const RecordSet& records, const AccuracyClass& accuracy,
-                 std::optional<int> ratedPrimary, int ratingFactor, int band) {
+// The phases a CT was tested on: as the job lists them, else those whose
+// serial it gives, else those with records.
+std::array<bool, 3> phasesTested(const CtEntry& entry, const RecordSet& own) {
+    std::array<bool, 3> tested{};
+    for (const Phase p : PHASES) {
+        const std::size_t i = indexOf(p);
+        if (!entry.phases.empty())
+            tested[i] = entry.phases.find(phaseLetter(p)[0]) != std::string::npos;
+        else
+            tested[i] = !entry.serials[i].empty();
+    }
+    if (tested[0] || tested[1] || tested[2]) return tested;
+    for (const auto& [number, record] : own)
+        if (record.phase()) tested[indexOf(*record.phase())] = true;
+    return tested;
+}
+
+JudgedCt judgeCt(const CtEntry& entry, const RecordSet& records, const Rating& rating) {
+    const AccuracyClass& accuracy = *rating.accuracy;
     JudgedCt ct;
     ct.entry = entry;
     RecordSet own;
     for (const auto& numbered : records)
         if (inRanges(entry.records, numbered.first)) own.push_back(numbered);
-    ct.verdicts = judgeRecords(own, accuracy, ratedPrimary, ratingFactor, band);
-    std::array<std::vector<bool>, 3> covered;
-    for (auto& points : covered) points.assign(accuracy.points.size(), false);
+    ct.verdicts = judgeRecords(own, rating);
+    const std::vector<CheckPoint> points = checkPoints(accuracy, rating.ratingFactor);
+    // Covered: a record within the point's own limit; reached: any judged.
+    std::array<std::vector<bool>, 3> covered, reached;
+    for (auto& list : covered) list.assign(points.size(), false);
+    for (auto& list : reached) list.assign(points.size(), false);
+    std::array<CtVerdict, 3> worst{};
+    const std::array<bool, 3> tested = phasesTested(entry, own);
     double tightest = -1;
     for (std::size_t i = 0; i < ct.verdicts.rows.size(); ++i) {
         const JudgedRecord& row = ct.verdicts.rows[i];
         const Record& r = row.record;
         const Judgement& j = row.judgement;
-        const int rated = ratedPrimary.value_or(r.setPrimary.value_or(0));
-        if (ratedPrimary && r.setPrimary && *r.setPrimary != *ratedPrimary)
-            ct.ratedDiffers.push_back(row.number);
+        if (j.fromCurrents) ct.ratedDiffers.push_back(row.number);
+        if (j.reason.why == NotEvaluated::Why::OtherTap) ct.otherTap.push_back(row.number);
+        const int rated = rating.ratedPrimary.value_or(r.setPrimary.value_or(0));
         const int ratedTenths = entry.ratedSecondaryTenths.value_or(r.rated());
         if (const auto computed = errorOfCurrents(r, rated, ratedTenths);
-            computed && r.error.present() && std::abs(*computed - r.error.tenths() / 10.0) > 0.2)
+            computed && !j.fromCurrents && r.error.present() &&
+            std::abs(*computed - r.error.tenths() / 10.0) > 0.2)
             ct.suspect.push_back(row.number);
         if (!r.phase()) continue;
         const std::size_t measured = indexOf(*r.phase());
-        CtPhase& phase = ct.phases[measured];
-        phase.measured = true;
+        ct.phases[measured].measured = true;
         if (j.verdict == Verdict::NotEvaluated) continue;
-        if (j.verdict == Verdict::Fail) phase.verdict = CtVerdict::Fails;
-        for (std::size_t p = 0; p < accuracy.points.size(); ++p)
-            if (near(*j.percentOfRated, accuracy.points[p].percentOfRated, band, ratingFactor))
-                covered[measured][p] = true;
-        const double margin = std::abs(r.error.tenths()) * 10.0 *
-                              static_cast<double>(j.limit->den) / static_cast<double>(j.limit->num);
+        if (weight(ofRecord(j.verdict)) > weight(worst[measured]))
+            worst[measured] = ofRecord(j.verdict);
+        if (j.covers) covered[measured][*j.point] = true;
+        reached[measured][*j.point] = true;
+        const double margin = std::abs(j.errorTenths) * 10.0 * static_cast<double>(j.limit->den) /
+                              static_cast<double>(j.limit->num);
         if (margin > tightest) {
             tightest = margin;
             ct.tightest = i;
@@ -78,18 +108,29 @@ JudgedCt judgeCt(const CtEntry& entry, const RecordSet& records, const AccuracyC
     }
     ct.verdict = CtVerdict::Passes;
     bool anyPhase = false;
+    bool extendedEverywhere = true;
     for (std::size_t p = 0; p < 3; ++p) {
         CtPhase& phase = ct.phases[p];
-        if (!phase.measured) continue;
+        phase.tested = tested[p] || phase.measured;
+        if (!phase.tested) continue;
         anyPhase = true;
-        for (std::size_t k = 0; k < accuracy.points.size(); ++k)
-            if (!covered[p][k] && accuracy.points[k].percentOfRated <= ratingFactor)
-                phase.missingPoints.push_back(accuracy.points[k].percentOfRated);
-        if (phase.verdict != CtVerdict::Fails)
-            phase.verdict = phase.missingPoints.empty() ? CtVerdict::Passes : CtVerdict::Incomplete;
+        // A phase with records the job does not list is judged, but need
+        // not be complete; a listed one must.
+        for (std::size_t k = 0; k < points.size(); ++k) {
+            if (points[k].required && !covered[p][k] && tested[p])
+                phase.missingPoints.push_back(points[k].percentOfRated);
+            // The extended rating is verified where it was tested, passing
+            // or not.
+            if (!points[k].required && tested[p] && !reached[p][k]) extendedEverywhere = false;
+        }
+        phase.verdict = worst[p];
+        if (!phase.missingPoints.empty() && weight(phase.verdict) < weight(CtVerdict::Incomplete))
+            phase.verdict = CtVerdict::Incomplete;
         if (weight(phase.verdict) > weight(ct.verdict)) ct.verdict = phase.verdict;
     }
     if (!anyPhase) ct.verdict = CtVerdict::Incomplete;
+    if (!points.back().required && !extendedEverywhere)
+        ct.extendedNotVerified = points.back().percentOfRated;
     return ct;
 }
 
@@ -99,12 +140,20 @@ const char* ctVerdictName(CtVerdict verdict) {
     switch (verdict) {
         case CtVerdict::Passes:
             return "passes";
+        case CtVerdict::ConditionalPass:
+            return "conditional pass";
+        case CtVerdict::ConditionalFail:
+            return "conditional fail";
         case CtVerdict::Fails:
             return "fails";
         case CtVerdict::Incomplete:
             break;
     }
     return "incomplete";
+}
+
+bool failing(CtVerdict verdict) {
+    return verdict == CtVerdict::Fails || verdict == CtVerdict::ConditionalFail;
 }
 
 std::string missingPointsText(const CtPhase& phase) {
@@ -123,23 +172,69 @@ std::string ctVerdictText(const JudgedCt& ct) {
     std::string text;
     for (const Phase p : PHASES) {
         const CtPhase& phase = ct.phases[indexOf(p)];
-        if (!phase.measured) continue;
+        if (!phase.tested) continue;
         text += (text.empty() ? "" : "; ") + std::string(phaseLetter(p)) + ": " +
                 ctVerdictName(phase.verdict);
-        if (phase.verdict == CtVerdict::Incomplete) text += ", " + missingPointsText(phase);
+        if (!phase.measured)
+            text += std::string(", no record of phase ") + phaseLetter(p);
+        else if (!phase.missingPoints.empty())
+            text += ", " + missingPointsText(phase);
     }
     return text.empty() ? "no record of a phase" : text;
 }
 
-int JudgedJob::failedRecords() const {
-    int failed = 0;
-    for (const JudgedCt& ct : cts) failed += ct.verdicts.failed();
-    return failed;
+std::string ctVerdictWords(const JudgedCt& ct) {
+    const std::string name = ct.entry.accuracyClass.value_or(ct.verdicts.accuracy->name);
+    const std::string points =
+        ct.verdicts.accuracy->protection ? "at rated primary current" : "at every point tested";
+    switch (ct.verdict) {
+        case CtVerdict::Passes:
+            return "ratio error within the limits of class " + name + " " + points;
+        case CtVerdict::ConditionalPass:
+            return "ratio error within the limits of class " + name + " " + points +
+                   ", at some only by less than the uncertainty of measurement";
+        case CtVerdict::Incomplete:
+            return "not every point of class " + name + " was tested";
+        case CtVerdict::ConditionalFail:
+            return "ratio error beyond the limits of class " + name +
+                   " by less than the uncertainty of measurement";
+        case CtVerdict::Fails:
+            break;
+    }
+    return "ratio error beyond the limits of class " + name;
+}
+
+// "600/5 A": the CT's rated ratio, as the job or its records give it.
+std::string ratedRatioText(const JudgedCt& ct) {
+    std::string primary =
+        ct.verdicts.ratedPrimary ? std::to_string(*ct.verdicts.ratedPrimary) : std::string();
+    int tenths = ct.entry.ratedSecondaryTenths.value_or(0);
+    for (const JudgedRecord& row : ct.verdicts.rows) {
+        if (primary.empty() && row.record.setPrimary && *row.record.setPrimary > 0)
+            primary = std::to_string(*row.record.setPrimary);
+        if (tenths == 0) tenths = row.record.rated();
+    }
+    if (primary.empty()) primary = "?";
+    return tenths > 0 ? ratioAmperesText(primary, static_cast<std::uint8_t>(tenths))
+                      : primary + "/? A";
+}
+
+// Records that no CT of the job holds: "records 25-30 belong to no CT".
+std::string unassignedText(const std::vector<int>& numbers) {
+    return std::string(numbers.size() == 1 ? "record " : "records ") +
+           rangesText(rangesOf(numbers)) + (numbers.size() == 1 ? " belongs" : " belong") +
+           " to no CT of the job";
+}
+
+bool JudgedJob::anyFailing() const {
+    return std::any_of(cts.begin(), cts.end(),
+                       [](const JudgedCt& ct) { return failing(ct.verdict); });
 }
 
 bool JudgedJob::anyIncomplete() const {
-    return std::any_of(cts.begin(), cts.end(),
-                       [](const JudgedCt& ct) { return ct.verdict == CtVerdict::Incomplete; });
+    return std::any_of(cts.begin(), cts.end(), [](const JudgedCt& ct) {
+        return ct.verdict == CtVerdict::Incomplete || ct.verdict == CtVerdict::ConditionalPass;
+    });
 }
 
 bool JudgedJob::anyJudged() const {
@@ -156,6 +251,10 @@ JudgedJobMade judgeJob(const RecordSet& records, const Job* job, const JobDefaul
         if (auto fault = checkAgainstRecords(*job, records)) return {std::nullopt, *fault};
         judged.heading = job->heading;
         entries = job->cts;
+        std::string wrong;
+        const auto rule = decisionRuleOf(job->heading, wrong);
+        if (!rule) return {std::nullopt, {entries.size(), "", "", wrong}};
+        judged.rule = *rule;
     } else {
         entries = divideBySetRatio(records);
     }
@@ -167,8 +266,7 @@ JudgedJobMade judgeJob(const RecordSet& records, const Job* job, const JobDefaul
         const AccuracyClass* accuracy = defaults.accuracy;
         if (entry.accuracyClass) {
             accuracy = accuracyClass(*entry.accuracyClass);
-            if (accuracy == nullptr)
-                return fault("class", "unknown class \"" + *entry.accuracyClass + "\"");
+            if (accuracy == nullptr) return fault("class", classRefusal(*entry.accuracyClass));
         }
         if (accuracy == nullptr)
             return fault("class", "no class: give \"class\" in the job or --class");
@@ -178,10 +276,15 @@ JudgedJobMade judgeJob(const RecordSet& records, const Job* job, const JobDefaul
             return fault("rating_factor",
                          std::string("class ") + accuracy->name + " takes a rating factor of " +
                              ratingFactorsText(*accuracy) + ", not " + std::to_string(factor));
-        judged.cts.push_back(
-            judgeCt(entry, records, *accuracy,
-                    entry.ratedPrimary ? entry.ratedPrimary : defaults.ratedPrimary, factor,
-                    defaults.band));
+        Rating rating;
+        rating.accuracy = accuracy;
+        rating.ratedPrimary = entry.ratedPrimary ? entry.ratedPrimary : defaults.ratedPrimary;
+        rating.ratedSecondaryTenths = entry.ratedSecondaryTenths;
+        rating.ratingFactor = factor;
+        rating.band = defaults.band;
+        rating.rule = judged.rule;
+        rating.taps = entry.taps;
+        judged.cts.push_back(judgeCt(entry, records, rating));
     }
     for (const auto& [number, record] : records)
         if (std::none_of(entries.begin(), entries.end(),

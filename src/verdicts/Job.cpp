@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 
+#include "text/FillText.h"
 #include "text/RatioText.h"
 #include "verdicts/RecordVerdicts.h"
 
@@ -16,6 +17,116 @@ std::optional<int> numberByRule(double value, NumberRule rule) {
         scaled > rule.most * scale)
         return std::nullopt;
     return static_cast<int>(std::lround(scaled));
+}
+
+namespace {
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    return text;
+}
+
+// A whole number of at most `digits` digits, or with one decimal when
+// `tenths`: the value in its last unit.
+std::optional<int> plainNumber(std::string_view text, bool tenths) {
+    int value = 0;
+    int decimals = -1;
+    for (const char c : text) {
+        if (c == '.' && tenths && decimals < 0) {
+            decimals = 0;
+        } else if (c >= '0' && c <= '9' && decimals < 1 && value < 100000) {
+            value = value * 10 + (c - '0');
+            if (decimals >= 0) ++decimals;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (text.empty() || text.back() == '.') return std::nullopt;
+    return tenths && decimals < 1 ? value * 10 : value;
+}
+
+}  // namespace
+
+std::optional<std::vector<std::pair<int, int>>> parseTaps(std::string_view text,
+                                                          std::string& error) {
+    std::vector<std::pair<int, int>> taps;
+    for (std::size_t from = 0; from <= text.size() && !trimmed(text).empty();) {
+        const std::size_t comma = std::min(text.find(',', from), text.size());
+        const std::string_view tap = trimmed(text.substr(from, comma - from));
+        const std::size_t slash = tap.find('/');
+        const auto primary = plainNumber(tap.substr(0, slash), false);
+        const auto secondary = slash == std::string_view::npos
+                                   ? std::nullopt
+                                   : plainNumber(tap.substr(slash + 1), true);
+        if (!primary || !secondary || *primary < RATED_PRIMARY_RULE.least ||
+            *primary > RATED_PRIMARY_RULE.most || *secondary <= 0 ||
+            *secondary > RATED_SECONDARY_RULE.most * 10) {
+            error = "\"" + std::string(text) + "\" is no list of ratios (400/5, 200/1)";
+            return std::nullopt;
+        }
+        taps.emplace_back(*primary, *secondary);
+        from = comma + 1;
+    }
+    return taps;
+}
+
+std::string tapsText(const std::vector<std::pair<int, int>>& taps) {
+    std::string text;
+    for (const auto& [primary, tenths] : taps)
+        text += (text.empty() ? "" : ", ") +
+                ratioNumbersText(std::to_string(primary), static_cast<std::uint8_t>(tenths));
+    return text;
+}
+
+std::optional<std::string> parsePhases(std::string_view text, std::string& error) {
+    std::string phases;
+    for (const Phase p : PHASES)
+        if (text.find(phaseLetter(p)[0]) != std::string_view::npos) phases += phaseLetter(p);
+    if (phases.size() != text.size()) {
+        error = "\"" + std::string(text) + "\" is no list of phases (RST, RS, R)";
+        return std::nullopt;
+    }
+    return phases;
+}
+
+std::optional<DecisionRule> decisionRuleOf(const JobHeading& heading, std::string& error) {
+    DecisionRule rule;
+    if (heading.decisionRule == "guarded") {
+        // Percent with at most two decimals, as hundredths.
+        const std::string& text = heading.uncertainty;
+        const std::size_t point = text.find('.');
+        const std::size_t decimals = point == std::string::npos ? 0 : text.size() - point - 1;
+        std::string digits = text;
+        if (point != std::string::npos) digits.erase(point, 1);
+        const auto u = decimals <= 2 ? plainNumber(digits + std::string(2 - decimals, '0'), false)
+                                     : std::nullopt;
+        if (!u || *u < 1 || *u > 500) {
+            error =
+                "a guarded decision rule needs \"uncertainty_percent\", the instrument's "
+                "expanded uncertainty, from 0.01 to 5";
+            return std::nullopt;
+        }
+        rule.guarded = true;
+        rule.uncertaintyHundredths = *u;
+    } else if (!heading.decisionRule.empty() && heading.decisionRule != "simple") {
+        error = "\"decision_rule\" must be \"simple\" or \"guarded\", not \"" +
+                heading.decisionRule + "\"";
+        return std::nullopt;
+    }
+    return rule;
+}
+
+// The warning when the test was made after the instrument's calibration
+// was due; dates as YYYY-MM-DD, compared as text.
+std::string calibrationOverdue(const JobHeading& h) {
+    const auto isDate = [](const std::string& d) {
+        return d.size() == 10 && d[4] == '-' && d[7] == '-';
+    };
+    if (!isDate(h.testDate) || !isDate(h.calibrationDue) || h.testDate <= h.calibrationDue)
+        return {};
+    return "the test date " + h.testDate + " is past the instrument's calibration due date " +
+           h.calibrationDue;
 }
 
 std::optional<RecordRanges> parseRanges(std::string_view text, std::string& error) {

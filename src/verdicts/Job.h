@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/Record.h"
+#include "verdicts/AccuracyClass.h"
 
 namespace travenor {
 
@@ -22,6 +23,23 @@ struct JobHeading {
     std::string testDate;
     std::string ambient;  // degrees Celsius
     std::string remarks;
+    // For a laboratory's certificate: its number (on every page), who
+    // issued it and for whom, how the test was made and with what.
+    std::string reportNumber;
+    std::string laboratory;
+    std::string laboratoryAddress;
+    std::string customerAddress;
+    std::string method;
+    std::string frequency;  // Hz
+    std::string calibrationCertificate;
+    std::string calibrationDue;  // YYYY-MM-DD
+    std::string testBurden;      // VA
+    std::string reviewer;
+    std::string authorisedBy;
+    // How results are compared with limits: "simple" (or empty) or
+    // "guarded", with the instrument's expanded uncertainty in percent.
+    std::string decisionRule;
+    std::string uncertainty;
 };
 
 // The heading's fields by their keys in the job file, in the order a
@@ -40,7 +58,26 @@ inline constexpr HeadingField HEADING_FIELDS[] = {
     {"test_date", &JobHeading::testDate},
     {"ambient_C", &JobHeading::ambient},
     {"remarks", &JobHeading::remarks},
+    {"report_number", &JobHeading::reportNumber},
+    {"laboratory", &JobHeading::laboratory},
+    {"laboratory_address", &JobHeading::laboratoryAddress},
+    {"customer_address", &JobHeading::customerAddress},
+    {"method", &JobHeading::method},
+    {"frequency_Hz", &JobHeading::frequency},
+    {"calibration_certificate", &JobHeading::calibrationCertificate},
+    {"calibration_due", &JobHeading::calibrationDue},
+    {"test_burden_VA", &JobHeading::testBurden},
+    {"reviewer", &JobHeading::reviewer},
+    {"authorised_by", &JobHeading::authorisedBy},
+    {"decision_rule", &JobHeading::decisionRule},
+    {"uncertainty_percent", &JobHeading::uncertainty},
 };
+
+// Heading fields a job may give as a number as well as a text.
+inline bool numberAllowed(std::string JobHeading::*field) {
+    return field == &JobHeading::ambient || field == &JobHeading::uncertainty ||
+           field == &JobHeading::frequency || field == &JobHeading::testBurden;
+}
 
 // Record numbers as ranges, first to last, each both included.
 using RecordRanges = std::vector<std::pair<int, int>>;
@@ -59,6 +96,10 @@ struct CtEntry {
     std::string type;
     std::string core;
     std::string serials[3];  // R, S, T
+    std::string phases;      // "RST", "R": the phases tested; empty: as the serials say
+    // The CT's other taps, primary A and secondary tenths: a record set to
+    // one of them is not judged against the rated ratio.
+    std::vector<std::pair<int, int>> taps;
 };
 
 // What a CT's number may be, in the job file and in the window alike: its
@@ -80,6 +121,20 @@ struct Job {
     std::vector<CtEntry> cts;
 };
 
+// "400/5, 200/1": a CT's other taps, or nothing with `error` set; and back.
+std::optional<std::vector<std::pair<int, int>>> parseTaps(std::string_view text,
+                                                          std::string& error);
+std::string tapsText(const std::vector<std::pair<int, int>>& taps);
+// "RST", "RS", "T": each phase once; nothing with `error` set.
+std::optional<std::string> parsePhases(std::string_view text, std::string& error);
+// The job's decision rule, or nothing with `error` set: "guarded" needs an
+// uncertainty from 0.01 to 5 %.
+std::optional<DecisionRule> decisionRuleOf(const JobHeading& heading, std::string& error);
+
+// Where the test date (YYYY-MM-DD) is past the instrument's calibration
+// due date: the warning; empty otherwise.
+std::string calibrationOverdue(const JobHeading& heading);
+
 // "1-12, 15, 20-23": the ranges, or nothing with `error` set.
 std::optional<RecordRanges> parseRanges(std::string_view text, std::string& error);
 // The ranges as the job file writes them.
@@ -95,8 +150,9 @@ struct JobFault {
     std::string id;
     std::string key;
     std::string message;
-    // "CT \"Bay 1\": unknown class \"0.4\"".
-    std::string text() const { return "CT \"" + id + "\": " + message; }
+    // "CT \"Bay 1\": unknown class \"0.4\""; a fault of the job as a whole
+    // (no entry's) is its message alone.
+    std::string text() const { return key.empty() ? message : "CT \"" + id + "\": " + message; }
 };
 
 // The job's entries checked against the records read: a record in two

@@ -16,16 +16,15 @@ int RecordVerdicts::failed() const {
     return failed;
 }
 
-RecordVerdicts judgeRecords(const RecordSet& records, const AccuracyClass& accuracy,
-                            std::optional<int> ratedPrimary, int ratingFactor, int band) {
+RecordVerdicts judgeRecords(const RecordSet& records, const Rating& rating) {
     RecordVerdicts verdicts;
-    verdicts.accuracy = &accuracy;
-    verdicts.ratedPrimary = ratedPrimary;
-    verdicts.ratingFactor = ratingFactor;
-    verdicts.band = band;
+    verdicts.accuracy = rating.accuracy;
+    verdicts.ratedPrimary = rating.ratedPrimary;
+    verdicts.ratingFactor = rating.ratingFactor;
+    verdicts.band = rating.band;
+    verdicts.rule = rating.rule;
     for (const auto& [number, record] : records)
-        verdicts.rows.push_back(
-            {number, record, judge(record, accuracy, ratedPrimary, ratingFactor, band)});
+        verdicts.rows.push_back({number, record, judge(record, rating)});
     std::stable_sort(
         verdicts.rows.begin(), verdicts.rows.end(),
         [](const JudgedRecord& a, const JudgedRecord& b) { return a.number < b.number; });
@@ -37,9 +36,11 @@ RecordVerdicts judgeRecords(const RecordSet& records, const AccuracyClass& accur
         ++phase.records;
         switch (row.judgement.verdict) {
             case Verdict::Pass:
+            case Verdict::ConditionalPass:
                 ++phase.passed;
                 break;
             case Verdict::Fail:
+            case Verdict::ConditionalFail:
                 ++phase.failed;
                 break;
             case Verdict::NotEvaluated:
@@ -47,7 +48,7 @@ RecordVerdicts judgeRecords(const RecordSet& records, const AccuracyClass& accur
                 continue;
         }
         const auto magnitude = [&verdicts](std::size_t at) {
-            return std::abs(verdicts.rows[at].record.error.tenths());
+            return std::abs(verdicts.rows[at].judgement.errorTenths);
         };
         if (!phase.worst || magnitude(i) > magnitude(*phase.worst)) phase.worst = i;
     }
@@ -82,7 +83,7 @@ std::string percentOfRatedText(PercentE4 percent) {
 std::string worstText(const RecordVerdicts& verdicts, const PhaseSummary& phase) {
     if (!phase.worst) return {};
     const JudgedRecord& row = verdicts.rows[*phase.worst];
-    return percentText(row.record.error) + " % at " +
+    return tenthsPercentText(row.judgement.errorTenths) + " % at " +
            percentOfRatedText(*row.judgement.percentOfRated) + " % of rated (" +
            amperesText(row.record.primary) + " A, record " + std::to_string(row.number) + ")";
 }
@@ -94,7 +95,12 @@ std::string limitPointsText(const AccuracyClass& accuracy) {
         for (std::size_t i = 0; i < p.size(); ++i)
             text += (i == 0 ? "" : ", ") + hundredthsText(p[i].limitHundredths) + " % from " +
                     std::to_string(p[i].percentOfRated) + " %";
-        return text + " up to the rating factor, on the ratio correction factor";
+        text += " up to the rating factor (ratio correction factor";
+        for (std::size_t i = 0; i < p.size(); ++i)
+            text += std::string(i == 0 ? " " : ", ") +
+                    decimalText(10000 - p[i].limitHundredths, 4) + " to " +
+                    decimalText(10000 + p[i].limitHundredths, 4);
+        return text + ")";
     }
     for (std::size_t i = 0; i < p.size(); ++i) {
         const bool sameAsLast = i > 0 && p[i - 1].limitHundredths == p[i].limitHundredths;
@@ -123,9 +129,14 @@ ChartAxes chartAxes(const RecordVerdicts& verdicts, std::size_t phase) {
     const int widest = verdicts.accuracy->points.front().limitHundredths;
     int yMost = widest;
     for (const JudgedRecord& row : verdicts.rows)
-        if (row.record.phase() && indexOf(*row.record.phase()) == phase &&
-            row.record.error.present())
-            yMost = std::max(yMost, std::min(std::abs(row.record.error.tenths()) * 10, 2 * widest));
+        if (row.record.phase() && indexOf(*row.record.phase()) == phase) {
+            // The error judged, or where none was, the instrument's.
+            const Judgement& j = row.judgement;
+            const bool judged = j.verdict != Verdict::NotEvaluated || j.fromCurrents;
+            if (!judged && !row.record.error.present()) continue;
+            const int tenths = judged ? j.errorTenths : row.record.error.tenths();
+            yMost = std::max(yMost, std::min(std::abs(tenths) * 10, 2 * widest));
+        }
     const int xStep = 20;
     const int xMost = verdicts.ratingFactor + xStep;
     // A fifth of room above the largest value, in a step of 1, 2 or 5 times

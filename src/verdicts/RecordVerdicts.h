@@ -36,15 +36,15 @@ struct RecordVerdicts {
     const AccuracyClass* accuracy = nullptr;
     std::optional<int> ratedPrimary;  // as given; else each record's set primary
     int ratingFactor = 120;
-    int band = 0;                    // percent of a point's value a record counts for it within
-    std::vector<JudgedRecord> rows;  // by record number
+    int band = 0;  // percent of a point's value a record counts for it within
+    DecisionRule rule;
+    std::vector<JudgedRecord> rows;        // by record number
     std::array<PhaseSummary, 4> phases{};  // R, S, T and no phase
 
     int failed() const;
 };
 
-RecordVerdicts judgeRecords(const RecordSet& records, const AccuracyClass& accuracy,
-                            std::optional<int> ratedPrimary, int ratingFactor, int band = 0);
+RecordVerdicts judgeRecords(const RecordSet& records, const Rating& rating);
 
 // "600 A" as given; "600 A, the set ratio's" when every record was set to
 // one; "each record's set primary, 100 A to 600 A"; "unknown" without one.

@@ -22,8 +22,8 @@ using test::fieldRecord;
 
 // Records of known verdicts against class 0.5 at 600/5A, and the report's
 // row for each: number, phase, primary, ratio error, % of rated, limit,
-// verdict, reason (the set ratio, secondary and measured ratio between
-// phase and primary are any word).
+// verdict, reason (the set ratio, and the three secondaries after the
+// primary, are any word).
 struct Known {
     int number;
     Record record;
@@ -34,14 +34,18 @@ const std::vector<Known>& knownRecords() {
     static const std::vector<Known> known = {
         {1, fieldRecord(0, 6000, 5), {"1", "R", "600.0", "0.5", "100.0", "0.50", "pass", ""}},
         {2, fieldRecord(0, 1200, -7), {"2", "R", "120.0", "-0.7", "20.0", "0.75", "pass", ""}},
-        {3, fieldRecord(0, 3600, 7), {"3", "R", "360.0", "0.7", "60.0", "0.63", "fail", ""}},
+        {3,
+         fieldRecord(0, 3600, 7),
+         {"3", "R", "360.0", "0.7", "60.0", "0.63", "not evaluated", "between points"}},
         {4, fieldRecord(0, 300, -15), {"4", "R", "30.0", "-1.5", "5.0", "1.50", "pass", ""}},
         {5, fieldRecord(0, 7200, -6), {"5", "R", "720.0", "-0.6", "120.0", "0.50", "fail", ""}},
         {6,
          fieldRecord(0, 120, 3),
          {"6", "R", "12.0", "0.3", "2.0", "-", "not evaluated",
           "below 5 % of rated current and its 10 % band"}},
-        {7, fieldRecord(1, 3000, 4), {"7", "S", "300.0", "0.4", "50.0", "0.66", "pass", ""}},
+        {7,
+         fieldRecord(1, 3000, 4),
+         {"7", "S", "300.0", "0.4", "50.0", "0.66", "not evaluated", "between points"}},
         {8,
          fieldRecord(1, 6000, std::nullopt),
          {"8", "S", "600.0", "-", "100.0", "-", "not evaluated", "no ratio error"}},
@@ -97,7 +101,8 @@ void expectEveryRecordRow(const QString& text) {
             if (c == 1) cells << "*";  // the set ratio
             if (c == 2)
                 cells << "*"
-                      << "*";  // secondary current, measured ratio
+                      << "*"
+                      << "*";  // the secondary currents
         }
         EXPECT_TRUE(holdsLine(text, cells)) << "no row " << cells.join(' ').toStdString();
     }
@@ -131,21 +136,21 @@ TEST(Report, AsPdfFromAnExport) {
     for (const QStringList& line :
          {QStringList{"Ratio error test report"},
           {"Source", "file records.csv"},
-          {"Accuracy class", "0.5 (IEC 61869-2, limits of ratio error)"},
+          {"Accuracy class", "0.5 (IEC 61869-2, limits of ratio error only)"},
           {"Rated primary current", "600 A, the set ratio's"},
           {"Rated secondary current", "5.0 A"},
-          {"Rating factor", "120 % of rated current"},
-          {"R", "6", "3", "2", "1", "-1.5 % at 5.0 % of rated (30.0 A, record 4)"},
-          {"S", "2", "1", "0", "1", "0.4 % at 50.0 % of rated (300.0 A, record 7)"},
+          {"Extended current rating", "120 % of rated current"},
+          {"R", "6", "3", "1", "2", "-1.5 % at 5.0 % of rated (30.0 A, record 4)"},
+          {"S", "2", "0", "0", "2"},
           {"T", "0", "0", "0", "0"},
           {"none", "1", "0", "0", "1"},
-          {"all", "9", "4", "2", "3"},
-          {"Verdict: 2 of 6 evaluated records fail class 0.5."}})
+          {"all", "9", "3", "1", "5"},
+          {"Verdict: fails, ratio error beyond the limits of class 0.5."}})
         EXPECT_TRUE(holdsLine(text, line)) << line.join(' ').toStdString() << "\n"
                                            << text.toStdString();
     EXPECT_TRUE(text.contains(
         QRegularExpression(QStringLiteral("Report made\\s+\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d"))));
-    EXPECT_TRUE(text.contains(QLatin1String("does not measure phase displacement")));
+    EXPECT_TRUE(text.contains(QLatin1String("the phase displacement was not measured")));
     EXPECT_TRUE(text.contains(QLatin1String("Phase R: ratio error against current")));
     EXPECT_TRUE(text.contains(QLatin1String("Phase S: ratio error against current")));
     EXPECT_FALSE(text.contains(QLatin1String("Phase T:")));
@@ -155,7 +160,7 @@ TEST(Report, AsPdfFromAnExport) {
     for (int k = 1; k <= pages; ++k)
         EXPECT_TRUE(text.contains(QStringLiteral("page %1 of %2").arg(k).arg(pages))) << k;
 
-    // Page 1 as pixels: phase R's limits and marks where its axes put them.
+    // Page 3 as pixels: phase R's limits and marks where its axes put them.
     QString points;
     for (const Known& k : knownRecords())
         if (k.record.channel == 0 && k.row[6] != std::string("not evaluated"))
@@ -163,7 +168,7 @@ TEST(Report, AsPdfFromAnExport) {
                           .arg(points.isEmpty() ? "" : ", ", k.row[4], k.row[3], k.row[6]);
     const QString chart =
         QStringLiteral(
-            R"({"phase": "R", "page": 2, "factor": 120, "envelope": [[5, 1.5], [20, 0.75],
+            R"({"phase": "R", "page": 3, "factor": 120, "envelope": [[5, 1.5], [20, 0.75],
                                  [100, 0.5], [120, 0.5]], "points": [%1]})")
             .arg(points);
     QProcess check;
@@ -227,7 +232,7 @@ TEST(Report, FromASavedTableAndOnThePaperOfTheLocale) {
     // A verdict of class 0.1 rests on the ratio error's last digit: said so.
     for (const char* name : {"0.1", "0.2"}) {
         cli({"report", table, "--class", name, "--rated-primary", "600", "-o", pdf});
-        EXPECT_EQ(textOf(pdf).contains(QLatin1String("no coarser than that")),
+        EXPECT_EQ(textOf(pdf).simplified().contains(QLatin1String("cannot resolve the limits")),
                   name == std::string("0.1"))
             << name;
     }
@@ -303,9 +308,12 @@ TEST(Report, EachCtOfAJobHasItsSectionAndVerdict) {
           {"passes", "Bay 1 feeder", "0.5", "600/5 A", "12", "12", "0", "0"},
           {"fails", "Bay 2 feeder", "0.5", "600/5 A", "12", "3", "9", "0"},
           {"CT Bay 1 feeder"},
-          {"Verdict", "passes: R: passes; S: passes; T: passes"},
-          {"Tester", "Reviewer", "Date"}})
+          {"Tested by", "Reviewed by", "Authorised by"},
+          {"End of report"}})
         EXPECT_TRUE(holdsLine(text, line)) << line.join(' ').toStdString();
+    EXPECT_TRUE(text.simplified().contains(
+        QLatin1String("passes: ratio error within the limits of class 0.5 at every point tested. "
+                      "R: passes; S: passes; T: passes.")));
     for (const char* field :
          {"Northfield Utilities", "Substation 7, 33 kV switchboard", "A. Engineer",
           "Field Test Services", "18 °C", "Commissioning of the feeder CTs.", "A1001", "A1002",
@@ -317,10 +325,12 @@ TEST(Report, EachCtOfAJobHasItsSectionAndVerdict) {
     EXPECT_FALSE(made.err.contains(QLatin1String("suspect"))) << made.err.toStdString();
     const CliRun rerated =
         cli({"report", records, "--class", "0.5", "--rated-primary", "500", "-f", "csv"});
-    for (const char* said : {"CT \"Records 1-24, 600/5 A\": judged by a rated primary of 500 A; "
-                             "records 1-24 were set to another",
-                             "CT \"Records 1-24, 600/5 A\": suspect records 1-24"})
-        EXPECT_TRUE(rerated.err.contains(QLatin1String(said))) << rerated.err.toStdString();
+    EXPECT_EQ(rerated.exitCode, 5);
+    EXPECT_TRUE(rerated.err.contains(
+        QLatin1String("CT \"Records 1-24, 600/5 A\": judged against its rated ratio 500/5 A; "
+                      "records 1-24 were set to another, their error worked out from their "
+                      "currents")))
+        << rerated.err.toStdString();
     // 29.9 A on 600 A counts for the 5 % point; 120 % missing: incomplete.
     write(
         folder, "short.json",
@@ -334,8 +344,21 @@ TEST(Report, EachCtOfAJobHasItsSectionAndVerdict) {
         << partial.err.toStdString();
     EXPECT_EQ(cli({"report", records, "--job", folder.filePath("short.json"), "-o", pdf}).exitCode,
               6);
-    EXPECT_TRUE(
-        textOf(pdf).contains(QLatin1String("incomplete: R: incomplete, no record near 120 %")));
+    EXPECT_TRUE(textOf(pdf).simplified().contains(QLatin1String(
+        "not every point of class 0.5 was tested. R: incomplete, no record near 120 %")));
+    // Under a guarded rule a result within the uncertainty of its limit
+    // passes only conditionally: exit 6, the rule stated.
+    write(folder, "guarded.json",
+          R"({"decision_rule": "guarded", "uncertainty_percent": 0.5, "report_number": "R-17",
+              "cts": [{"id": "Bay 1", "records": "1-12", "class": "0.5",
+                       "rated_primary_A": 600}]})");
+    const CliRun guarded =
+        cli({"report", records, "--job", folder.filePath("guarded.json"), "-o", pdf});
+    EXPECT_EQ(guarded.exitCode, 6) << guarded.err.toStdString();
+    const QString guardedText = textOf(pdf).simplified();
+    EXPECT_TRUE(guardedText.contains(QLatin1String("conditional pass Bay 1")));
+    EXPECT_TRUE(guardedText.contains(QLatin1String("guarded acceptance (ILAC G8)")));
+    EXPECT_EQ(guardedText.count(QLatin1String("Ratio error test report No. R-17")), pagesOf(pdf));
     // A long id ends in an ellipsis in page 1's list and stands whole on its
     // own page; a mark that turns the text's direction is shown, not obeyed;
     // remarks of 4000 letters flow on to the next page, losing nothing.
@@ -379,6 +402,16 @@ TEST(Report, EachCtOfAJobHasItsSectionAndVerdict) {
          "CT entry 2: \"class\" is given twice"},
         {R"({"site": "S 7", "cts": [{"id": "A", "records": "1-3"}], "site": "S 8"})",
          "the job: \"site\" is given twice"},
+        {R"({"cts": [{"id": "A", "records": "1-3", "class": "PX"}]})",
+         "class \"PX\" is not judged by this program (it judges classes 0.1, 0.2"},
+        {R"({"cts": [{"id": "A", "records": "1-3", "phases": "RX"}]})",
+         "\"phases\": \"RX\" is no list of phases (RST, RS, R)"},
+        {R"({"cts": [{"id": "A", "records": "1-3", "taps": "400/5, 200"}]})",
+         "\"taps\": \"400/5, 200\" is no list of ratios (400/5, 200/1)"},
+        {R"({"decision_rule": "strict", "cts": [{"id": "A", "records": "1-3"}]})",
+         "\"decision_rule\" must be \"simple\" or \"guarded\", not \"strict\""},
+        {R"({"decision_rule": "guarded", "cts": [{"id": "A", "records": "1-3"}]})",
+         "a guarded decision rule needs \"uncertainty_percent\""},
     };
     for (const auto& c : bad) {
         write(folder, "bad.json", c.job);

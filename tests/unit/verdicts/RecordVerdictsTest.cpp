@@ -10,7 +10,12 @@ using test::fieldRecord;
 
 RecordVerdicts reportOf(const RecordSet& records, const char* name = "0.5",
                         std::optional<int> rated = std::nullopt, int factor = 120) {
-    return judgeRecords(records, *accuracyClass(name), rated, factor);
+    Rating rating;
+    rating.accuracy = accuracyClass(name);
+    rating.ratedPrimary = rated;
+    rating.ratingFactor = factor;
+    rating.band = DEFAULT_POINT_BAND;
+    return judgeRecords(records, rating);
 }
 
 // Each phase counts its own records; the worst is the evaluated record
@@ -18,8 +23,8 @@ RecordVerdicts reportOf(const RecordSet& records, const char* name = "0.5",
 TEST(RecordVerdicts, SummarisesEachPhase) {
     const RecordVerdicts report = reportOf({
         {9, fieldRecord(0, 6000, 3)},             // R 100 %: pass
-        {2, fieldRecord(0, 3600, -7)},            // R 60 %: fail, the worst of R
-        {5, fieldRecord(0, 1200, 7)},             // R 20 %: pass, as far out but later by number
+        {2, fieldRecord(0, 6000, -8)},            // R 100 %: fail, the worst of R
+        {5, fieldRecord(0, 300, 8)},              // R 5 %: pass, as far out but later by number
         {4, fieldRecord(0, 120, 1)},              // R 2 %: not evaluated, not the worst
         {7, fieldRecord(1, 6000, 9)},             // S: fail
         {8, fieldRecord(1, 6000, std::nullopt)},  // S: no ratio error
@@ -33,7 +38,7 @@ TEST(RecordVerdicts, SummarisesEachPhase) {
         int records, passed, failed, notEvaluated;
         const char* worst;
     } cases[] = {
-        {0, 4, 2, 1, 1, "-0.7 % at 60.0 % of rated (360.0 A, record 2)"},
+        {0, 4, 2, 1, 1, "-0.8 % at 100.0 % of rated (600.0 A, record 2)"},
         {1, 2, 0, 1, 1, "0.9 % at 100.0 % of rated (600.0 A, record 7)"},
         {2, 0, 0, 0, 0, ""},
         {RecordVerdicts::NO_PHASE, 1, 0, 0, 1, ""},
