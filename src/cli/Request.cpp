@@ -98,8 +98,9 @@ struct Options {
                              QStringLiteral("K")};
     QCommandLineOption accuracy{
         QStringLiteral("class"),
-        QStringLiteral("report: the accuracy class: IEC 0.1, 0.2, 0.5, 1, 0.2S, 0.5S, 3, 5; IEEE "
-                       "0.15, 0.3, 0.6, 1.2 (a ratio screen)"),
+        QStringLiteral("report: the accuracy class: IEC 0.1, 0.2, 0.5, 1, 0.2S, 0.5S, 3, 5, "
+                       "protection 5P, 5PR, 10P, 10PR (5P20 ...); IEEE 0.15, 0.15S, 0.3, 0.6, 1.2 "
+                       "(a ratio screen)"),
         QStringLiteral("C")};
     QCommandLineOption rated{
         QStringLiteral("rated-primary"),
@@ -177,7 +178,7 @@ std::optional<int> readReportOptions(const QCommandLineParser& parser, const Opt
     if (parser.isSet(o.accuracy)) {
         defaults.accuracy = accuracyClass(parser.value(o.accuracy).toStdString());
         if (defaults.accuracy == nullptr)
-            return usage("unknown class '" + parser.value(o.accuracy).toStdString() + "'");
+            return usage(classRefusal(parser.value(o.accuracy).toStdString()));
     } else if (!parser.isSet(o.job)) {
         return usage("report needs --class, or --job with a class for each CT");
     }

@@ -44,9 +44,9 @@ void identityBlock(Page& page, const JudgedCt& ct) {
                                  : c.protection ? " (IEC 61869-2 protection class, ratio error "
                                                   "at rated primary current only)"
                                                 : " (IEC 61869-2, limits of ratio error only)";
-    const std::string secondary =
-        e.ratedSecondaryTenths ? tenthsText(static_cast<unsigned>(*e.ratedSecondaryTenths)) + " A"
-                               : ratedSecondaryText(verdicts);
+    const std::string secondary = e.ratedSecondaryTenths
+                                      ? decimalText(*e.ratedSecondaryTenths, 1) + " A"
+                                      : ratedSecondaryText(verdicts);
     const std::pair<const char*, std::string> lines[] = {
         {"Manufacturer", orNotRecorded(e.manufacturer)},
         {"Type", orNotRecorded(e.type)},
