@@ -41,9 +41,13 @@ void drawRecordList(Page& page, const RecordVerdicts& verdicts) {
         page.text(MARGIN_LEFT + left[c], page.y, number ? w - 1 : w, ROW, s,
                   (number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, colour);
     };
+    // Where the reason has no room beside the verdict, it always takes a
+    // line of its own, and its column has no heading.
+    const bool reasonBelow = page.textWidth() - left.back() < 14;
     const auto heads = [&] {
         page.font(7.5, true);
-        for (std::size_t c = 0; c < columns.size(); ++c) cell(c, columns[c].first, Qt::black);
+        for (std::size_t c = 0; c + (reasonBelow ? 1 : 0) < columns.size(); ++c)
+            cell(c, columns[c].first, Qt::black);
         page.y += ROW;
         page.rule(page.y, Qt::gray);
     };
@@ -88,8 +92,9 @@ void drawRecordList(Page& page, const RecordVerdicts& verdicts) {
         // A reason too long for its column goes on a line of its own.
         page.font(7.5);
         const double reasonWidth = page.textWidth() - left.back() - 1;
-        const bool ownLine = page.painter().fontMetrics().horizontalAdvance(q(cells.back())) >
-                             reasonWidth * page.scale();
+        const bool ownLine = !cells.back().empty() &&
+                             (reasonBelow || page.painter().fontMetrics().horizontalAdvance(
+                                                 q(cells.back())) > reasonWidth * page.scale());
         const double height = ownLine ? 2 * ROW : ROW;
         if (page.y + height > page.bottom()) {
             page.startPage();

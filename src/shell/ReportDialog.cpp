@@ -366,9 +366,9 @@ void ReportDialog::refresh() {
         } else if (judged) {
             const JudgedCt& ct = judged->cts[static_cast<std::size_t>(row)];
             text = std::string(ctVerdictName(ct.verdict)) + ": " + ctVerdictText(ct);
-            colour = ct.verdict == CtVerdict::Fails        ? QColor(200, 0, 0)
-                     : ct.verdict == CtVerdict::Incomplete ? QColor(160, 90, 0)
-                                                           : QColor(0, 130, 0);
+            colour = failing(ct.verdict)               ? QColor(200, 0, 0)
+                     : ct.verdict == CtVerdict::Passes ? QColor(0, 130, 0)
+                                                       : QColor(160, 90, 0);
             if (said.size() < SUMMARY_MOST) {
                 // The summary keeps one size: a few CTs, each id cut short.
                 QString id = qs(ct.entry.id);
