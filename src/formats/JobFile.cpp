@@ -138,6 +138,10 @@ JobRead readJob(std::string_view json) {
     Fields top(document.object(), "the job");
     for (const HeadingField& f : HEADING_FIELDS)
         top.textField(f.key, job.heading.*f.field, numberAllowed(f.field));
+    // The day's defaults, for entries that do not say.
+    top.optionalText("class", job.day.accuracyClass);
+    top.number("rated_secondary_A", job.day.ratedSecondaryTenths, RATED_SECONDARY_RULE);
+    top.number("rating_factor", job.day.ratingFactor, RATING_FACTOR_RULE);
     const QJsonValue cts = top.take("cts");
     top.noOtherKeys();
     if (!top.error.empty()) return {std::nullopt, top.error};
@@ -201,6 +205,10 @@ std::string writeJob(const Job& job) {
         if (!value.empty()) object.insert(QLatin1String(key), QString::fromStdString(value));
     };
     for (const HeadingField& f : HEADING_FIELDS) put(top, f.key, job.heading.*f.field);
+    if (job.day.accuracyClass) put(top, "class", *job.day.accuracyClass);
+    if (job.day.ratedSecondaryTenths)
+        top.insert(QLatin1String("rated_secondary_A"), *job.day.ratedSecondaryTenths / 10.0);
+    if (job.day.ratingFactor) top.insert(QLatin1String("rating_factor"), *job.day.ratingFactor);
     QJsonArray cts;
     for (const CtEntry& ct : job.cts) {
         QJsonObject entry;

@@ -1,5 +1,6 @@
 #include "shell/ReportDialog.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -11,12 +12,14 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -136,6 +139,28 @@ std::optional<int> numberOf(const std::string& text, NumberRule rule, const char
     return read;
 }
 
+// An empty cell of a column the day's defaults fill shows the default,
+// greyed: the row takes it unless it says otherwise.
+class DayDefaultDelegate : public QStyledItemDelegate {
+  public:
+    DayDefaultDelegate(QObject* parent, std::function<QString(int)> defaultOf)
+        : QStyledItemDelegate(parent), defaultOf(std::move(defaultOf)) {}
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyledItemDelegate::paint(painter, option, index);
+        const QString fallback = defaultOf(index.column());
+        if (!index.data().toString().trimmed().isEmpty() || fallback.isEmpty()) return;
+        painter->save();
+        painter->setPen(option.palette.color(QPalette::Disabled, QPalette::Text));
+        painter->drawText(option.rect.adjusted(4, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                          fallback);
+        painter->restore();
+    }
+
+  private:
+    std::function<QString(int)> defaultOf;
+};
+
 }  // namespace
 
 ReportDialog::ReportDialog(RecordSet records, Services services, QWidget* parent)
@@ -172,6 +197,44 @@ ReportDialog::ReportDialog(RecordSet records, Services services, QWidget* parent
     }
     layout->addLayout(form);
 
+    // The day's defaults: every row takes them unless it says otherwise.
+    auto* day = new QHBoxLayout();
+    auto* classLabel = new QLabel(QStringLiteral("Class for the d&ay:"), this);
+    dayClassBox = new QComboBox(this);
+    dayClassBox->setObjectName(QStringLiteral("dayClass"));
+    dayClassBox->setEditable(true);
+    dayClassBox->addItem(QString());
+    for (const AccuracyClass& c : accuracyClasses())
+        dayClassBox->addItem(QString::fromLatin1(c.name) + (c.ieee ? QStringLiteral(" (IEEE)")
+                                                            : c.protection
+                                                                ? QStringLiteral(" (protection)")
+                                                                : QString()));
+    dayClassBox->setAccessibleName(QStringLiteral("Class for the day"));
+    classLabel->setBuddy(dayClassBox);
+    const auto dayField = [&](const char* caption, const char* name) {
+        auto* label = new QLabel(QString::fromUtf8(caption), this);
+        auto* field = new QLineEdit(this);
+        field->setObjectName(QString::fromLatin1(name));
+        field->setAccessibleName(label->text().chopped(1));
+        field->setMaximumWidth(80);
+        label->setBuddy(field);
+        day->addWidget(label);
+        day->addWidget(field);
+        connect(field, &QLineEdit::textChanged, this, [this] {
+            if (!refreshing) refresh();
+        });
+        return field;
+    };
+    day->addWidget(classLabel);
+    day->addWidget(dayClassBox);
+    daySecondary = dayField("Rated secondary (A):", "daySecondary");
+    dayFactor = dayField("Rating factor (%):", "dayFactor");
+    day->addStretch();
+    connect(dayClassBox, &QComboBox::currentTextChanged, this, [this] {
+        if (!refreshing) refresh();
+    });
+    layout->addLayout(day);
+
     auto* ctsLabel =
         new QLabel(QStringLiteral("CT &rows, one CT each (records as 1-12, 15):"), this);
     layout->addWidget(ctsLabel);
@@ -183,7 +246,19 @@ ReportDialog::ReportDialog(RecordSet records, Services services, QWidget* parent
     for (const char* title : COLUMN_TITLES) titles << QString::fromUtf8(title);
     cts->setHorizontalHeaderLabels(titles);
     cts->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // A long verdict is elided, whole in its tooltip: the ratings stay in
+    // sight.
+    cts->horizontalHeader()->setSectionResizeMode(VERDICT, QHeaderView::Interactive);
+    cts->setColumnWidth(VERDICT, 260);
+    cts->setTextElideMode(Qt::ElideRight);
     cts->horizontalHeader()->setStretchLastSection(true);
+    cts->setItemDelegate(new DayDefaultDelegate(cts, [this](int column) {
+        const QString text = column == CLASS             ? dayClassName()
+                             : column == RATED_SECONDARY ? daySecondary->text().trimmed()
+                             : column == RATING_FACTOR   ? dayFactor->text().trimmed()
+                                                         : QString();
+        return text;
+    }));
     cts->setTabKeyNavigation(false);
     // Enter edits the cell, as F2 does.
     connect(cts, &QTableWidget::activated, this, [this](const QModelIndex& at) {
@@ -201,6 +276,49 @@ ReportDialog::ReportDialog(RecordSet records, Services services, QWidget* parent
     // markup (an <img> of a FIFO would hang the window for good).
     summaryLabel->setTextFormat(Qt::PlainText);
     layout->addWidget(summaryLabel);
+    // Records no row holds, and one action to make them a CT.
+    auto* unassigned = new QHBoxLayout();
+    unassignedLabel = new QLabel(this);
+    unassignedLabel->setObjectName(QStringLiteral("unassigned"));
+    unassignedLabel->setTextFormat(Qt::PlainText);
+    unassignedLabel->setWordWrap(true);
+    unassignedButton = new QPushButton(QStringLiteral("Make them a C&T"), this);
+    unassignedButton->setObjectName(QStringLiteral("unassignedCt"));
+    unassignedButton->setAutoDefault(false);
+    connect(unassignedButton, &QPushButton::clicked, this, [this] {
+        CtEntry entry;
+        entry.records = rangesOf(unassignedNow);
+        entry.id = "Records " + rangesText(entry.records);
+        addRow(entry);
+    });
+    unassigned->addWidget(unassignedLabel, 1);
+    unassigned->addWidget(unassignedButton);
+    layout->addLayout(unassigned);
+    QStringList filled;
+    for (const HeadingKey& h : HEADING)
+        if (h.remembered && !heading.at(h.key)->text().isEmpty())
+            filled << QString::fromUtf8(h.label).remove(QLatin1Char('&')).chopped(1);
+    if (!filled.isEmpty()) {
+        auto* remembered = new QHBoxLayout();
+        auto* said = new QLabel(QStringLiteral("Filled in from the last report: ") +
+                                    filled.join(QStringLiteral(", ")) + QLatin1Char('.'),
+                                this);
+        said->setObjectName(QStringLiteral("remembered"));
+        said->setTextFormat(Qt::PlainText);
+        said->setWordWrap(true);
+        auto* clear = new QPushButton(QStringLiteral("Clear t&hem"), this);
+        clear->setObjectName(QStringLiteral("clearRemembered"));
+        clear->setAutoDefault(false);
+        connect(clear, &QPushButton::clicked, this, [this, said, clear] {
+            for (const HeadingKey& h : HEADING)
+                if (h.remembered) heading.at(h.key)->clear();
+            said->setText(QStringLiteral("The fields from the last report were cleared."));
+            clear->setEnabled(false);
+        });
+        remembered->addWidget(said, 1);
+        remembered->addWidget(clear);
+        layout->addLayout(remembered);
+    }
     if (!settingsRefused.empty()) {
         auto* refused = new QLabel(qs(settingsRefused), this);
         refused->setObjectName(QStringLiteral("settingsRefused"));
@@ -287,10 +405,21 @@ void ReportDialog::putRow(int row, const CtEntry& entry) {
     refreshing = false;
 }
 
+QString ReportDialog::dayClassName() const {
+    return dayClassBox->currentText().section(QLatin1Char(' '), 0, 0).trimmed();
+}
+
 Job ReportDialog::job(std::map<int, std::string>* faults) const {
     Job job;
     for (const HeadingField& f : HEADING_FIELDS)
         job.heading.*f.field = heading.at(f.key)->text().trimmed().toStdString();
+    if (const std::string name = dayClassName().toStdString(); !name.empty())
+        job.day.accuracyClass = name;
+    std::string dayFault;  // said as the job's own fault, by refresh
+    job.day.ratedSecondaryTenths = numberOf(daySecondary->text().trimmed().toStdString(),
+                                            RATED_SECONDARY_RULE, "the rated secondary", dayFault);
+    job.day.ratingFactor = numberOf(dayFactor->text().trimmed().toStdString(), RATING_FACTOR_RULE,
+                                    "the rating factor", dayFault);
     for (int row = 0; row < cts->rowCount(); ++row) {
         const auto cell = [&](int column) { return cellText(cts, row, column); };
         std::string fault;
@@ -302,8 +431,8 @@ Job ReportDialog::job(std::map<int, std::string>* faults) const {
             ct.accuracyClass = cell(CLASS);
             if (accuracyClass(cell(CLASS)) == nullptr && fault.empty())
                 fault = classRefusal(cell(CLASS));
-        } else if (fault.empty()) {
-            fault = "give the class (0.5, 0.2S, 0.3 ...)";
+        } else if (!job.day.accuracyClass && fault.empty()) {
+            fault = "give the class (0.5, 0.2S, 0.3 ...), or one for the day";
         }
         ct.ratedPrimary =
             numberOf(cell(RATED_PRIMARY), RATED_PRIMARY_RULE, "the rated primary", fault);
@@ -331,40 +460,71 @@ Job ReportDialog::job(std::map<int, std::string>* faults) const {
     return job;
 }
 
+std::string ReportDialog::Judged::leftOut() const {
+    std::string said;
+    for (const auto& [row, fault] : faults)
+        said += (said.empty() ? "CT rows left out: row " : "; row ") + std::to_string(row + 1) +
+                ", " + fault;
+    if (job && !job->unassigned.empty())
+        said += (said.empty() ? "" : "; ") + unassignedText(job->unassigned);
+    return said;
+}
+
+ReportDialog::Judged ReportDialog::judged() const {
+    Judged result;
+    const Job made = job(&result.faults);
+    if (const auto day = made.day.accuracyClass; day && accuracyClass(*day) == nullptr) {
+        result.jobFault = "the class for the day: " + classRefusal(*day);
+        return result;
+    }
+    Job valid = made;
+    valid.cts.clear();
+    for (int row = 0; row < static_cast<int>(made.cts.size()); ++row)
+        if (result.faults.count(row) == 0) {
+            valid.cts.push_back(made.cts[static_cast<std::size_t>(row)]);
+            result.rows.push_back(row);
+        }
+    // A fault only the records reveal (a record in two rows, a range past
+    // the records) leaves its row out too; the others are judged again.
+    while (!valid.cts.empty()) {
+        JudgedJobMade judged = judgeJob(records, &valid, JobDefaults{});
+        if (judged.job) {
+            result.job = std::move(judged.job);
+            break;
+        }
+        if (judged.fault.key.empty() || judged.fault.entry >= valid.cts.size()) {
+            result.jobFault = judged.fault.text();
+            break;
+        }
+        const std::size_t at = judged.fault.entry;
+        result.faults.emplace(result.rows[at], judged.fault.message);
+        valid.cts.erase(valid.cts.begin() + static_cast<std::ptrdiff_t>(at));
+        result.rows.erase(result.rows.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+    return result;
+}
+
 std::optional<JudgedJob> ReportDialog::report() const {
-    std::map<int, std::string> faults;
-    const Job made = job(&faults);
-    if (!faults.empty() || made.cts.empty()) return std::nullopt;
-    JudgedJobMade judged = judgeJob(records, &made, JobDefaults{});
-    return judged.job;
+    return judged().job;
 }
 
 void ReportDialog::refresh() {
-    std::map<int, std::string> faults;
-    const Job made = job(&faults);
-    std::optional<JudgedJob> judged;
-    std::string jobFault;
-    if (faults.empty() && !made.cts.empty()) {
-        JudgedJobMade result = judgeJob(records, &made, JobDefaults{});
-        judged = std::move(result.job);
-        // A fault of the job is shown on its CT's row.
-        if (!judged && static_cast<int>(result.fault.entry) < cts->rowCount())
-            faults.emplace(static_cast<int>(result.fault.entry), result.fault.message);
-        else if (!judged)
-            jobFault = result.fault.text();
-    }
+    const Judged now = judged();
+    std::map<int, std::size_t> judgedAt;  // table row -> CT judged
+    for (std::size_t i = 0; i < now.rows.size(); ++i) judgedAt.emplace(now.rows[i], i);
     refreshing = true;
     QStringList said;
     for (int row = 0; row < cts->rowCount(); ++row) {
         QTableWidgetItem* verdict = cts->item(row, VERDICT);
-        const auto fault = faults.find(row);
+        const auto fault = now.faults.find(row);
+        const auto at = judgedAt.find(row);
         std::string text;
         QColor colour(Qt::black);
-        if (fault != faults.end()) {
+        if (fault != now.faults.end()) {
             text = fault->second;
             colour = QColor(200, 0, 0);
-        } else if (judged) {
-            const JudgedCt& ct = judged->cts[static_cast<std::size_t>(row)];
+        } else if (now.job && at != judgedAt.end()) {
+            const JudgedCt& ct = now.job->cts[at->second];
             text = std::string(ctVerdictName(ct.verdict)) + ": " + ctVerdictText(ct);
             colour = failing(ct.verdict)               ? QColor(200, 0, 0)
                      : ct.verdict == CtVerdict::Passes ? QColor(0, 130, 0)
@@ -377,28 +537,41 @@ void ReportDialog::refresh() {
             }
         }
         verdict->setText(qs(text));
+        // The whole of an elided verdict, for the eye and the screen reader.
+        verdict->setToolTip(qs(text));
+        verdict->setData(Qt::AccessibleTextRole, qs(text));
         verdict->setForeground(colour);
     }
     refreshing = false;
-    const bool ready = judged.has_value();
+    const bool ready = now.job.has_value();
     previewButton->setEnabled(ready);
     pdfButton->setEnabled(ready);
+    const int judgedCount = static_cast<int>(now.rows.size());
     QString summary =
         ready ? QStringLiteral("Verdicts: ") + said.join(QStringLiteral("; ")) +
-                    (cts->rowCount() > SUMMARY_MOST
-                         ? QStringLiteral("; and %1 more.").arg(cts->rowCount() - SUMMARY_MOST)
+                    (judgedCount > SUMMARY_MOST
+                         ? QStringLiteral("; and %1 more.").arg(judgedCount - SUMMARY_MOST)
                          : QStringLiteral("."))
-        : !jobFault.empty() ? qs(jobFault)
+        : !now.jobFault.empty() ? qs(now.jobFault)
         : cts->rowCount() == 0
             ? QStringLiteral("Add a CT: the report needs one at least.")
             : QStringLiteral("Mend the rows whose verdict column is red to make the report.");
-    if (const std::string overdue = calibrationOverdue(made.heading); !overdue.empty())
+    if (ready && !now.faults.empty())
+        summary += QStringLiteral(" The report leaves out %1, in red.")
+                       .arg(qs(countText(now.faults.size(), "row", "rows")));
+    if (const std::string overdue = calibrationOverdue(job().heading); !overdue.empty())
         summary += QStringLiteral(" Warning: ") + qs(overdue) + QLatin1Char('.');
     if (summaryLabel->text() != summary) {
         summaryLabel->setText(summary);
         // A screen reader hears each new verdict.
         summaryLabel->setAccessibleName(summary);
     }
+    unassignedNow = now.job ? now.job->unassigned : std::vector<int>{};
+    unassignedLabel->setText(
+        unassignedNow.empty() ? QString() : qs(unassignedText(unassignedNow)) + QLatin1Char('.'));
+    unassignedLabel->setVisible(!unassignedNow.empty());
+    unassignedButton->setVisible(!unassignedNow.empty());
+    cts->viewport()->update();  // the greyed defaults follow the day's
 }
 
 std::string ReportDialog::folder() const {
@@ -427,6 +600,17 @@ void ReportDialog::fillFrom(const Job& job) {
     refreshing = true;  // judged once, with the rows
     for (const HeadingField& f : HEADING_FIELDS)
         heading.at(f.key)->setText(qs(job.heading.*f.field));
+    const QString dayName = qs(job.day.accuracyClass.value_or(""));
+    const int listed = dayClassBox->findText(dayName, Qt::MatchStartsWith);
+    if (!dayName.isEmpty() && listed >= 0 &&
+        dayClassBox->itemText(listed).section(QLatin1Char(' '), 0, 0) == dayName)
+        dayClassBox->setCurrentIndex(listed);
+    else
+        dayClassBox->setEditText(dayName);
+    daySecondary->setText(job.day.ratedSecondaryTenths
+                              ? qs(decimalText(*job.day.ratedSecondaryTenths, 1))
+                              : QString());
+    dayFactor->setText(job.day.ratingFactor ? QString::number(*job.day.ratingFactor) : QString());
     refreshing = false;
     fillRows(job.cts);
 }
@@ -476,24 +660,21 @@ void ReportDialog::saveJob() {
 
 namespace {
 
-// As the command line heads the same report: records no CT holds are said.
-ReportHeading headingFor(const std::string& source, const JudgedJob& judged) {
+// As the command line heads the same report: records no CT holds, and the
+// rows left out, are said.
+ReportHeading headingFor(const std::string& source, const std::string& leftOut) {
     std::string ignored;
     const auto epoch = sourceDateEpoch(ignored);
-    return {reportTime(epoch),
-            source,
-            "travenor " TRAVENOR_VERSION,
-            letterPaper(paperLocale()),
-            epoch,
-            judged.unassigned.empty() ? std::string() : unassignedText(judged.unassigned)};
+    return {reportTime(epoch),          source, "travenor " TRAVENOR_VERSION,
+            letterPaper(paperLocale()), epoch,  leftOut};
 }
 
 }  // namespace
 
 bool ReportDialog::savePdfTo(const std::string& path) {
-    const auto judged = report();
-    if (!judged) return false;
-    const QByteArray bytes = pdfReport(*judged, headingFor(services.source, *judged));
+    const Judged now = judged();
+    if (!now.job) return false;
+    const QByteArray bytes = pdfReport(*now.job, headingFor(services.source, now.leftOut()));
     const FileOutcome saved =
         replaceFile(path, std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     if (!saved.ok) {
@@ -512,14 +693,15 @@ void ReportDialog::savePdf() {
 }
 
 void ReportDialog::preview() {
-    const auto judged = report();
-    if (!judged) return;
-    const ReportHeading h = headingFor(services.source, *judged);
+    const Judged now = judged();
+    if (!now.job) return;
+    const JudgedJob& report = *now.job;
+    const ReportHeading h = headingFor(services.source, now.leftOut());
     QPrinter printer(QPrinter::HighResolution);
     QPrintPreviewDialog dialog(&printer, this);
     dialog.setWindowTitle(QStringLiteral("Test report preview"));
     connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
-            [&](QPrinter* to) { paintReport(*judged, h, *to); });
+            [&](QPrinter* to) { paintReport(report, h, *to); });
     dialog.exec();
 }
 

@@ -11,6 +11,7 @@
 #include "verdicts/CtVerdicts.h"
 #include "verdicts/Job.h"
 
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -58,10 +59,22 @@ class ReportDialog : public QDialog {
 
     // The job the fields hold, with the first fault of each row by row.
     Job job(std::map<int, std::string>* faults = nullptr) const;
-    // The report of the job, or nothing while a row is at fault.
+    // The job judged row by row: a faulty row is left out and blocks only
+    // itself.
+    struct Judged {
+        std::optional<JudgedJob> job;       // of the rows without fault
+        std::vector<int> rows;              // the table row of each CT judged
+        std::map<int, std::string> faults;  // by table row
+        std::string jobFault;               // a fault of the job as a whole
+        // What page 1 says was left out: faulty rows, records no row holds.
+        std::string leftOut() const;
+    };
+    Judged judged() const;
+    // The report of the rows without fault, or nothing when none is.
     std::optional<JudgedJob> report() const;
 
     QLineEdit* headingField(const char* key) const;
+    QComboBox* dayClass() const { return dayClassBox; }
     QTableWidget* table() const { return cts; }
     QLabel* summary() const { return summaryLabel; }
 
@@ -79,6 +92,8 @@ class ReportDialog : public QDialog {
 
   private:
     void refresh();
+    // The class chosen for the day, without its kind: "0.3", not "0.3 (IEEE)".
+    QString dayClassName() const;
     void fillFrom(const Job& job);
     void fillRows(const std::vector<CtEntry>& entries);
     void putRow(int row, const CtEntry& entry);
@@ -91,6 +106,12 @@ class ReportDialog : public QDialog {
     std::map<std::string, QLineEdit*> heading;
     QTableWidget* cts = nullptr;
     QLabel* summaryLabel = nullptr;
+    QComboBox* dayClassBox = nullptr;
+    QLineEdit* daySecondary = nullptr;
+    QLineEdit* dayFactor = nullptr;
+    QLabel* unassignedLabel = nullptr;
+    QPushButton* unassignedButton = nullptr;
+    std::vector<int> unassignedNow;
     // Why the remembered fields are neither read nor kept; empty when they are.
     std::string settingsRefused;
     QPushButton* previewButton = nullptr;

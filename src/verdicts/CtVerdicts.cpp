@@ -258,6 +258,14 @@ JudgedJobMade judgeJob(const RecordSet& records, const Job* job, const JobDefaul
     } else {
         entries = divideBySetRatio(records);
     }
+    // The day's defaults stand in an entry's place where it says nothing.
+    if (job != nullptr)
+        for (CtEntry& entry : entries) {
+            if (!entry.accuracyClass) entry.accuracyClass = job->day.accuracyClass;
+            if (!entry.ratedSecondaryTenths)
+                entry.ratedSecondaryTenths = job->day.ratedSecondaryTenths;
+            if (!entry.ratingFactor) entry.ratingFactor = job->day.ratingFactor;
+        }
     for (std::size_t at = 0; at < entries.size(); ++at) {
         const CtEntry& entry = entries[at];
         const auto fault = [&](const char* key, std::string message) {

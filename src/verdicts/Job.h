@@ -116,8 +116,16 @@ inline constexpr NumberRule RATING_FACTOR_RULE{100, 400, 0};  // percent
 // one), or nothing where it breaks the rule.
 std::optional<int> numberByRule(double value, NumberRule rule);
 
+// What every CT of a day takes unless its entry says otherwise.
+struct DayDefaults {
+    std::optional<std::string> accuracyClass;
+    std::optional<int> ratedSecondaryTenths;
+    std::optional<int> ratingFactor;  // percent
+};
+
 struct Job {
     JobHeading heading;
+    DayDefaults day;
     std::vector<CtEntry> cts;
 };
 

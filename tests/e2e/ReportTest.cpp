@@ -332,9 +332,10 @@ TEST(Report, EachCtOfAJobHasItsSectionAndVerdict) {
                       "currents")))
         << rerated.err.toStdString();
     // 29.9 A on 600 A counts for the 5 % point; 120 % missing: incomplete.
+    // The class is the day's, for every entry that gives none.
     write(
         folder, "short.json",
-        R"({"cts": [{"id": "Short", "records": "1-3, 5-7", "class": "0.5", "rated_primary_A": 600}]})");
+        R"({"class": "0.5", "cts": [{"id": "Short", "records": "1-3, 5-7", "rated_primary_A": 600}]})");
     const CliRun partial =
         cli({"report", records, "--job", folder.filePath("short.json"), "--format", "csv"});
     EXPECT_EQ(partial.exitCode, 6) << partial.err.toStdString();

@@ -2,6 +2,7 @@
 // edits, a job file loaded, damaged or not, the PDF saved and compared with
 // the command line's of the same records and job.
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -59,8 +60,14 @@ TEST(ReportDialog, VerdictsFollowTheEditsAndThePdfIsTheCommandLines) {
     // Divided by set ratio, without a class yet: nothing to report.
     ASSERT_EQ(cts->rowCount(), 2);
     EXPECT_EQ(cts->item(0, ReportDialog::ID)->text(), "Records 1-24, 600/5 A");
-    EXPECT_EQ(verdict(0), "give the class (0.5, 0.2S, 0.3 ...)");
+    EXPECT_EQ(verdict(0), "give the class (0.5, 0.2S, 0.3 ...), or one for the day");
     EXPECT_FALSE(pdfButton->isEnabled());
+    // One class for the day: every row takes it and is judged.
+    dialog.dayClass()->setCurrentText(QStringLiteral("0.5"));
+    EXPECT_EQ(verdict(0).rfind("fails: ", 0), 0u) << verdict(0);
+    EXPECT_EQ(verdict(1), "passes: R: passes; S: passes; T: passes");
+    EXPECT_TRUE(pdfButton->isEnabled());
+    dialog.dayClass()->setCurrentText(QString());
 
     // The job file: three CTs, the second fails.
     ASSERT_TRUE(dialog.loadJobFrom(TRAVENOR_SOURCE_DIR "/docs/job-example.json"));
@@ -71,30 +78,49 @@ TEST(ReportDialog, VerdictsFollowTheEditsAndThePdfIsTheCommandLines) {
     EXPECT_TRUE(pdfButton->isEnabled());
 
     // Edits of the first CT, each seen at once; a fault is shown on the row
-    // it is of and blocks the report until mended.
+    // it is of and leaves out only that row; records no row holds are said.
     const struct {
         int column;
         const char* text;
         int row;              // whose verdict tells
         const char* verdict;  // its start
-        bool ready;
+        bool leftOut;         // a row is left out of the report
+        const char* unassigned;
     } edits[] = {
         {ReportDialog::RECORDS, "1-3, 5-7", 0, "incomplete: R: incomplete, no record near 120 %",
-         true},
-        {ReportDialog::RECORDS, "30-40", 0, "record 37 of \"30-40\" was not read", false},
-        {ReportDialog::RECORDS, "12-14", 1, "record 13 belongs to CT \"Bay 1 feeder\"", false},
-        {ReportDialog::RECORDS, "1-", 0, "\"1-\" is no list of record numbers", false},
-        {ReportDialog::RECORDS, "1-12", 0, "passes", true},
-        {ReportDialog::CLASS, "0.4", 0, "unknown class \"0.4\"", false},
-        {ReportDialog::CLASS, "0.5", 0, "passes", true},
+         false, "records 4, 8-12 belong to no CT of the job."},
+        {ReportDialog::RECORDS, "30-40", 0, "record 37 of \"30-40\" was not read", true,
+         "records 1-12 belong to no CT of the job."},
+        {ReportDialog::RECORDS, "12-14", 1, "record 13 belongs to CT \"Bay 1 feeder\"", true,
+         "records 1-11, 15-24 belong to no CT of the job."},
+        {ReportDialog::RECORDS, "1-", 0, "\"1-\" is no list of record numbers", true,
+         "records 1-12 belong to no CT of the job."},
+        {ReportDialog::RECORDS, "1-12", 0, "passes", false, ""},
+        {ReportDialog::CLASS, "0.4", 0, "unknown class \"0.4\"", true,
+         "records 1-12 belong to no CT of the job."},
+        {ReportDialog::CLASS, "0.5", 0, "passes", false, ""},
     };
+    auto* unassigned = dialog.findChild<QLabel*>(QStringLiteral("unassigned"));
     for (const auto& e : edits) {
         cts->item(0, e.column)->setText(QString::fromUtf8(e.text));
         EXPECT_EQ(verdict(e.row).rfind(e.verdict, 0), 0u) << e.text << ": " << verdict(e.row);
-        EXPECT_EQ(pdfButton->isEnabled(), e.ready) << e.text;
+        EXPECT_TRUE(pdfButton->isEnabled()) << e.text;
+        EXPECT_EQ(dialog.summary()->text().contains(QLatin1String("leaves out 1 row")), e.leftOut)
+            << e.text;
+        EXPECT_EQ(unassigned->text().toStdString(), e.unassigned) << e.text;
     }
     EXPECT_TRUE(
         dialog.summary()->text().startsWith(QLatin1String("Verdicts: Bay 1 feeder passes")));
+    // Records no row holds become a CT of their own in one action.
+    cts->item(0, ReportDialog::RECORDS)->setText(QStringLiteral("1-6"));
+    dialog.findChild<QPushButton*>(QStringLiteral("unassignedCt"))->click();
+    ASSERT_EQ(cts->rowCount(), 4);
+    EXPECT_EQ(cts->item(3, ReportDialog::ID)->text(), "Records 7-12");
+    cts->item(3, ReportDialog::CLASS)->setText(QStringLiteral("0.5"));
+    EXPECT_EQ(verdict(3).rfind("incomplete: ", 0), 0u) << verdict(3);
+    EXPECT_TRUE(unassigned->text().isEmpty());
+    cts->removeRow(3);
+    cts->item(0, ReportDialog::RECORDS)->setText(QStringLiteral("1-12"));
 
     // Two rows of one id: a fault of the job is shown on the row it is of,
     // not on the first row of that id.
