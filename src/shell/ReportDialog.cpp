@@ -251,6 +251,7 @@ ReportDialog::ReportDialog(RecordSet records, Services services, QWidget* parent
     cts->horizontalHeader()->setSectionResizeMode(VERDICT, QHeaderView::Interactive);
     cts->setColumnWidth(VERDICT, 260);
     cts->setTextElideMode(Qt::ElideRight);
+    cts->setWordWrap(false);
     cts->horizontalHeader()->setStretchLastSection(true);
     cts->setItemDelegate(new DayDefaultDelegate(cts, [this](int column) {
         const QString text = column == CLASS             ? dayClassName()
