@@ -1,9 +1,13 @@
 #include "shell/RecordFiles.h"
 
+#include <QString>
 #include <algorithm>
 #include <utility>
 
+#include "formats/ExportReader.h"
+#include "formats/RecordExport.h"
 #include "formats/TableReader.h"
+#include "model/RecordStore.h"
 #include "platform/FileDialogs.h"
 #include "platform/FileSystem.h"
 #include "platform/Log.h"
@@ -67,11 +71,28 @@ void RecordFiles::openFile(const std::string& chosen) {
         messages.show("The file could not be opened:\r\n" + *path + "\r\n" + read.reason, "Open");
         return;
     }
-    const ReadTable records = readRecordTable(file.bytes);
+    ReadTable records = readRecordTable(file.bytes);
+    std::string text = file.text;
+    bool exported = false;
+    if (!records.isTable) {
+        // An export of ours is records too, shown as their table.
+        if (ReadTable fromExport = readRecordExport(file.bytes); fromExport.isTable) {
+            records = std::move(fromExport);
+            RecordStore store;
+            store.markAllEmpty();
+            store.replaceWith(records.records);
+            text = tableText(store);
+            exported = true;
+        }
+    }
     qCInfo(logFiles).noquote() << "opened" << QString::fromStdString(*path) << "with"
                                << records.records.size() << "records";
-    table.showOpenedText(file.text, records.isTable ? &records.records : nullptr);
-    opened = Opened{std::move(file.bytes), view.tableText()};
+    table.showOpenedText(text, records.isTable ? &records.records : nullptr);
+    // Save writes an export's table, not its bytes.
+    if (exported)
+        opened.reset();
+    else
+        opened = Opened{std::move(file.bytes), view.tableText()};
     if (!records.unread.empty())
         messages.show("The file is shown, but " + std::to_string(records.unread.size()) +
                           (records.unread.size() == 1
@@ -100,9 +121,26 @@ void RecordFiles::saveTable() {
     // The old file is replaced only by a whole new one; when that cannot be
     // done the user must know the records were not kept.
     const std::string shown = view.tableText();
-    const FileOutcome saved = opened && opened->shown == shown
-                                  ? files.saveBytes(*path, opened->bytes + "\r\n")
-                                  : files.saveText(*path, shown + "\r\n");
+    const auto endsWith = [&path](const char* suffix) {
+        const std::string lower = QString::fromStdString(*path).toLower().toStdString();
+        const std::string end(suffix);
+        return lower.size() >= end.size() &&
+               lower.compare(lower.size() - end.size(), end.size(), end) == 0;
+    };
+    const std::optional<ExportFormat> format = endsWith(".csv")    ? ExportFormat::Csv
+                                               : endsWith(".json") ? ExportFormat::Json
+                                                                   : std::optional<ExportFormat>();
+    if (format && table.showsTextWithoutRecords()) {
+        messages.show("The file could not be saved:\r\n" + *path +
+                          "\r\nThe window shows a file that holds no records; CSV and JSON hold "
+                          "records only.",
+                      "Save");
+        return;
+    }
+    const FileOutcome saved =
+        format ? files.saveBytes(*path, exportRecords(table.records(), *format))
+        : opened && opened->shown == shown ? files.saveBytes(*path, opened->bytes + "\r\n")
+                                           : files.saveText(*path, shown + "\r\n");
     if (saved.ok) {
         qCInfo(logFiles).noquote() << "records saved to" << QString::fromStdString(*path);
         return;

@@ -14,13 +14,17 @@ class TableView;
 
 // Open and Save of record files: the table box's text to a plain text file
 // and back. Open shows a file's text, and the records of a record table go
-// into the store. A file Open showed and Save writes back unchanged keeps its
-// bytes, those the box cannot show included.
+// into the store; a CSV or JSON export of this program is read as records
+// and shown as their table. Save to a name ending in .csv or .json writes
+// the records as the command line exports them. A file Open showed and Save
+// writes back unchanged keeps its bytes, those the box cannot show included.
 class RecordFiles {
   public:
     static constexpr const char* OPEN_FILTER =
         "All Files (*.*)|*.*|Text Files(*.txt)|*.txt|DOC Files (*.doc)|*.doc";
-    static constexpr const char* SAVE_FILTER = "Text Files(*.txt)|*.txt|doc Files (*.doc)|*.doc";
+    static constexpr const char* SAVE_FILTER =
+        "Text Files(*.txt)|*.txt|doc Files (*.doc)|*.doc|CSV Files (*.csv)|*.csv|JSON Files "
+        "(*.json)|*.json";
     static constexpr const char* PRESET_PREFIX = "TALVIKS";
     // The most Open shows. A full table has about 4000 lines of under 100
     // characters; the box takes seconds to lay out a line of a megabyte, and

@@ -43,6 +43,9 @@ class RecordTable {
     // Whether the box shows an opened file that is no record table.
     bool showsTextWithoutRecords() const { return otherText; }
 
+    // The records the table shows.
+    const RecordStore& records() const { return store; }
+
     // Empty where the table is built without a scratch file.
     std::string scratchPath() const;
 

@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include "formats/RecordExport.h"
 #include "platform/QtFileDialogs.h"
 #include "platform/QtFileSystem.h"
 #include "shell/Printing.h"
@@ -47,6 +48,31 @@ TEST_F(RecordFilesTest, SavedBytesAreTheTablePlusOneLineEnd) {
     EXPECT_EQ(bytesOf(pathOf("records.txt")), expected);
     EXPECT_EQ(bytesOf(pathOf("records.doc")), expected);
     EXPECT_TRUE(messages->shown.empty());
+}
+
+// Records saved as CSV or JSON are the command line's export, and open
+// again as the same records, shown as their table.
+TEST_F(RecordFilesTest, ExportsAreSavedAndOpenedAsRecords) {
+    start(quietInstrument(12));
+    downloadAll();
+    const std::string table = t(Control::Table);
+    for (const auto& [name, format] : {std::pair{"records.csv", ExportFormat::Csv},
+                                       std::pair{"records.JSON", ExportFormat::Json}}) {
+        save(pathOf(name));
+        EXPECT_EQ(bytesOf(pathOf(name)), exportRecords(app->store(), format)) << name;
+        app->runCommand(Command::Clear);
+        open(pathOf(name));
+        EXPECT_EQ(t(Control::Table), table) << name;
+        EXPECT_EQ(app->store().records().size(), 12u) << name;
+    }
+    EXPECT_TRUE(messages->shown.empty());
+    // A shown file that holds no records is not saved as records.
+    writeBytes(pathOf("notes.txt"), "no records here\r\n");
+    open(pathOf("notes.txt"));
+    save(pathOf("notes.csv"));
+    EXPECT_FALSE(QFile::exists(pathOf("notes.csv")));
+    ASSERT_EQ(messages->shown.size(), 1u);
+    EXPECT_NE(messages->shown[0].first.find("CSV and JSON hold records only"), std::string::npos);
 }
 
 TEST_F(RecordFilesTest, OpenShowsTheSavedTableWithOneMoreEmptyLineAndEachSaveAddsOne) {
@@ -304,8 +330,9 @@ TEST_F(RecordFilesTest, DialogsStartWithThePresetNameAndTheirFilters) {
     EXPECT_EQ(dialogs->asked[0], "open " + preset +
                                      " All Files (*.*)|*.*|Text Files(*.txt)|*.txt|DOC Files "
                                      "(*.doc)|*.doc");
-    EXPECT_EQ(dialogs->asked[1],
-              "save " + preset + " Text Files(*.txt)|*.txt|doc Files (*.doc)|*.doc");
+    EXPECT_EQ(dialogs->asked[1], "save " + preset +
+                                     " Text Files(*.txt)|*.txt|doc Files (*.doc)|*.doc|CSV Files "
+                                     "(*.csv)|*.csv|JSON Files (*.json)|*.json");
 }
 
 TEST(PresetFile, DatesBecomeOneFileNameAndAnUnwritableFolderGivesWayToDocuments) {
@@ -376,9 +403,11 @@ TEST(FileFilters, EntriesAreSplitInPairsAndShownAsWritten) {
               (std::vector<FileFilter>{{"All Files (*.*)", "*.*"},
                                        {"Text Files(*.txt)", "*.txt"},
                                        {"DOC Files (*.doc)", "*.doc"}}));
-    EXPECT_EQ(
-        filterEntries(RecordFiles::SAVE_FILTER),
-        (std::vector<FileFilter>{{"Text Files(*.txt)", "*.txt"}, {"doc Files (*.doc)", "*.doc"}}));
+    EXPECT_EQ(filterEntries(RecordFiles::SAVE_FILTER),
+              (std::vector<FileFilter>{{"Text Files(*.txt)", "*.txt"},
+                                       {"doc Files (*.doc)", "*.doc"},
+                                       {"CSV Files (*.csv)", "*.csv"},
+                                       {"JSON Files (*.json)", "*.json"}}));
     EXPECT_EQ(filterEntries("Lonely"), std::vector<FileFilter>{});
     EXPECT_EQ(filterEntries(""), std::vector<FileFilter>{});
 
