@@ -126,6 +126,45 @@ std::vector<ReplyFrame> InstrumentModel::generateRecords(int count, std::uint32_
     return records;
 }
 
+std::vector<ReplyFrame> InstrumentModel::dayOfCts() {
+    struct Ct {
+        unsigned setPrimary;
+        std::uint8_t rated;                          // tenths of an ampere
+        std::vector<std::pair<double, int>> points;  // percent of rated, error in tenths
+    };
+    // Errors as a real CT has them: largest at low current, a little
+    // different from phase to phase.
+    const Ct cts[] = {
+        {600, 50, {{5, 4}, {20, 2}, {100, 1}, {120, 1}}},
+        {400, 50, {{1, 5}, {5, 2}, {20, 1}, {100, 0}, {120, 0}}},
+        {1000, 10, {{5, 6}, {20, 3}, {100, 2}}},
+        {200, 50, {{5, 17}, {20, 9}, {100, 4}, {120, 3}}},
+    };
+    std::vector<ReplyFrame> records;
+    int n = 0;
+    for (const Ct& ct : cts)
+        for (int phase = 0; phase < 3; ++phase)
+            for (const auto& [percent, error] : ct.points) {
+                const int tenths = error + (phase == 1 ? 1 : 0) - (phase == 2 && error > 0 ? 1 : 0);
+                const double primary = ct.setPrimary * percent / 100 * (1 + 0.002 * phase);
+                const double secondary =
+                    primary * (ct.rated / 10.0) / ct.setPrimary * (1.0 + tenths / 1000.0);
+                ReplyFrame frame;
+                putAmperes(frame, ReplyFrame::PRIMARY, primary, false);
+                // The phases not under test carry next to nothing.
+                for (int other = 0; other < 3; ++other)
+                    putAmperes(frame, ReplyFrame::SECONDARY_R + 3 * static_cast<std::size_t>(other),
+                               other == phase ? secondary : 0.001, true);
+                ++n;
+                frame.bytes[12] = static_cast<std::uint8_t>(n >> 8);
+                frame.bytes[13] = static_cast<std::uint8_t>(n & 0xFF);
+                frame.bytes[14] = errorByte(tenths);
+                putSetRatio(frame, ct.setPrimary, ct.rated, 0);
+                records.push_back(sealed(frame, phase, FrameKind::Record));
+            }
+    return records;
+}
+
 std::vector<ReplyFrame> InstrumentModel::parseRecordFile(const std::string& text) {
     std::vector<ReplyFrame> records;
     std::istringstream lines(text);
@@ -171,6 +210,8 @@ InstrumentModel::InstrumentModel(Config config)
         } catch (const std::runtime_error& error) {
             throw std::runtime_error(settings.recordFile + ": " + error.what());
         }
+    } else if (settings.day) {
+        stored = dayOfCts();
     } else {
         stored = generateRecords(settings.recordCount, settings.seed);
     }

@@ -32,6 +32,7 @@ struct Config {
     int recordCount = 120;
     std::uint32_t seed = 1;
     std::string recordFile;  // frames as hex, one per line; replaces the generated records
+    bool day = false;        // a day of CT tests instead of the generated records
     Faults faults;
     double turnaroundMs = 1.0;
     bool lineRate = true;  // the line's own time: 24 bytes at 38400 baud 8N1 = 6.25 ms
@@ -62,6 +63,11 @@ class InstrumentModel {
     static constexpr double LINE_MS = 24 * 10 * 1000.0 / 38400.0;
 
     static std::vector<ReplyFrame> generateRecords(int count, std::uint32_t seed);
+    // A day of CT tests: four three-phase CTs, each phase at the points of
+    // a class, with the errors of a real CT: 600/5 A passes class 0.5 and
+    // 400/5 A class 0.2S; 1000/1 A lacks its 120 % point; 200/5 A fails
+    // class 0.5 at 5 % and 20 %.
+    static std::vector<ReplyFrame> dayOfCts();
     // Parses frames written as hex, one per line; blank lines and "#" comments skipped.
     static std::vector<ReplyFrame> parseRecordFile(const std::string& text);
 

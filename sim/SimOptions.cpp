@@ -37,6 +37,8 @@ Options:
   --records N              number of stored records (default 120)
   --seed N                 seed of the generated records (default 1)
   --record-file FILE       replay the frames of FILE (hex, one frame per line)
+  --day                    hold a day of CT tests (48 records: four CTs, three
+                           phases, each at the points of its class)
   --turnaround MS          instrument turnaround time in ms (default 1)
   --no-line-delay          answer at once instead of at line rate (6.25 ms a exchange)
   --count N                report N as the record count (0, 4001, 40000 ...)
@@ -133,6 +135,10 @@ std::optional<SimOptions> parseSimOptions(const std::vector<std::string>& args,
         }
         if (arg == "--no-line-delay") {
             options.config.lineRate = false;
+            continue;
+        }
+        if (arg == "--day") {
+            options.config.day = true;
             continue;
         }
         const auto option = valued.find(arg);

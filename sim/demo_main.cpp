@@ -12,13 +12,13 @@ int main(int argc, char* argv[]) {
     if (const auto ended =
             travenor::startFromCommandLine(argc, argv, "travenor-demo",
                                            "The travenor program with port 3 wired to a simulated "
-                                           "instrument holding 120 records."))
+                                           "instrument holding a day of CT tests."))
         return *ended;
     QApplication qt(argc, argv);
     QGuiApplication::setDesktopFileName(QString::fromLatin1(travenor::APPLICATION_ID));
     travenor::quitOnTerminationSignals();
     travenor::sim::Config config;
-    config.recordCount = 120;
+    config.day = true;
     auto port = std::make_unique<travenor::sim::SimPort>(
         std::make_unique<travenor::sim::InstrumentModel>(config), 3);
     travenor::ApplicationOptions options;

@@ -175,9 +175,10 @@ std::string ctVerdictText(const JudgedCt& ct) {
         if (!phase.tested) continue;
         text += (text.empty() ? "" : "; ") + std::string(phaseLetter(p)) + ": " +
                 ctVerdictName(phase.verdict);
+        // A failure is what a failing phase is known by; its gaps matter less.
         if (!phase.measured)
             text += std::string(", no record of phase ") + phaseLetter(p);
-        else if (!phase.missingPoints.empty())
+        else if (!phase.missingPoints.empty() && !failing(phase.verdict))
             text += ", " + missingPointsText(phase);
     }
     return text.empty() ? "no record of a phase" : text;

@@ -25,6 +25,7 @@
 #include "shell/ReportDialog.h"
 #include "support/AppFixture.h"
 #include "support/CtDay.h"
+#include "support/RecordFilesFixture.h"
 #include "support/ScriptedDialogs.h"
 
 namespace travenor {
@@ -228,6 +229,81 @@ TEST_F(ReportCommand, OpensOnTheRecordsOrSaysThereAreNone) {
     app->runCommand(Command::Report);
     ASSERT_NE(app->reportDialog(), nullptr);
     EXPECT_EQ(app->reportDialog()->table()->rowCount(), 1);
+}
+
+// The demo's day of four CTs, as a field engineer reports it: Read, Report,
+// one class for the day, a verdict on every row; a faulty row leaves out
+// only itself; the records saved as CSV and opened again give the command
+// line's verdicts.
+struct DemoDay : test::RecordFilesTest {};
+TEST_F(DemoDay, OneClassForTheDayAndAVerdictOnEveryRow) {
+    qputenv("SOURCE_DATE_EPOCH", "1700000000");
+    sim::Config config = quietInstrument();
+    config.day = true;
+    start(config);
+    downloadAll();
+    const auto verdicts = [this] {
+        std::vector<std::string> said;
+        QTableWidget* cts = app->reportDialog()->table();
+        for (int row = 0; row < cts->rowCount(); ++row)
+            said.push_back(cts->item(row, ReportDialog::VERDICT)->text().toStdString());
+        return said;
+    };
+    app->runCommand(Command::Report);
+    ASSERT_NE(app->reportDialog(), nullptr);
+    app->reportDialog()->dayClass()->setCurrentText(QStringLiteral("0.5"));
+    const std::vector<std::string> day = {
+        "passes: R: passes; S: passes; T: passes", "passes: R: passes; S: passes; T: passes",
+        "incomplete: R: incomplete, no record near 120 %; S: incomplete, no record near 120 %; "
+        "T: incomplete, no record near 120 %",
+        "fails: R: fails; S: fails; T: fails"};
+    EXPECT_EQ(verdicts(), day);
+    EXPECT_TRUE(app->reportDialog()->findChild<QPushButton*>("savePdf")->isEnabled());
+
+    // The second row made faulty leaves out only itself.
+    QTableWidget* cts = app->reportDialog()->table();
+    cts->item(1, ReportDialog::RECORDS)->setText(QStringLiteral("13-60"));
+    const std::vector<std::string> faulty = verdicts();
+    EXPECT_EQ(faulty[1], "record 49 of \"13-60\" was not read");
+    EXPECT_EQ(faulty[3], day[3]);
+    ASSERT_TRUE(app->reportDialog()->savePdfTo(pathOf("day.pdf").toStdString()));
+#ifdef TRAVENOR_CLI_PATH
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pathOf("day.pdf"), QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString page = QString::fromUtf8(text.readAllStandardOutput()).simplified();
+    EXPECT_TRUE(page.contains(QLatin1String(
+        "CT rows left out: row 2, record 49 of \"13-60\" was not read; records 13-27 belong to "
+        "no CT of the job")))
+        << page.left(3000).toStdString();
+#endif
+    app->reportDialog()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(app->reportDialog(), nullptr);
+
+    // Saved as CSV, cleared, opened again: the same rows and verdicts, and
+    // the command line's on that file.
+    save(pathOf("day.csv"));
+    app->runCommand(Command::Clear);
+    open(pathOf("day.csv"));
+    app->runCommand(Command::Report);
+    ASSERT_NE(app->reportDialog(), nullptr);
+    app->reportDialog()->dayClass()->setCurrentText(QStringLiteral("0.5"));
+    EXPECT_EQ(verdicts(), day);
+#ifdef TRAVENOR_CLI_PATH
+    QProcess cli;
+    cli.start(QStringLiteral(TRAVENOR_CLI_PATH),
+              {"report", pathOf("day.csv"), "--class", "0.5", "-f", "csv"});
+    ASSERT_TRUE(cli.waitForFinished(30000));
+    const QString rows = QString::fromUtf8(cli.readAllStandardOutput());
+    for (const auto& [records, verdict] :
+         {std::pair{"Records 1-12, 600/5 A\",passes", "passes"},
+          std::pair{"Records 13-27, 400/5 A\",passes", "passes"},
+          std::pair{"Records 28-36, 1000/1 A\",incomplete", "incomplete"},
+          std::pair{"Records 37-48, 200/5 A\",fails", "fails"}})
+        EXPECT_TRUE(rows.contains(QLatin1String(records))) << records << " " << verdict;
+#endif
+    qunsetenv("SOURCE_DATE_EPOCH");
 }
 
 }  // namespace
