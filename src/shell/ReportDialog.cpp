@@ -199,7 +199,7 @@ ReportDialog::ReportDialog(RecordSet records, Services services, QWidget* parent
 
     // The day's defaults: every row takes them unless it says otherwise.
     auto* day = new QHBoxLayout();
-    auto* classLabel = new QLabel(QStringLiteral("Class for the d&ay:"), this);
+    auto* classLabel = new QLabel(QStringLiteral("Class for the da&y:"), this);
     dayClassBox = new QComboBox(this);
     dayClassBox->setObjectName(QStringLiteral("dayClass"));
     dayClassBox->setEditable(true);
@@ -283,7 +283,7 @@ ReportDialog::ReportDialog(RecordSet records, Services services, QWidget* parent
     unassignedLabel->setObjectName(QStringLiteral("unassigned"));
     unassignedLabel->setTextFormat(Qt::PlainText);
     unassignedLabel->setWordWrap(true);
-    unassignedButton = new QPushButton(QStringLiteral("Make them a C&T"), this);
+    unassignedButton = new QPushButton(QStringLiteral("Ma&ke them a CT"), this);
     unassignedButton->setObjectName(QStringLiteral("unassignedCt"));
     unassignedButton->setAutoDefault(false);
     connect(unassignedButton, &QPushButton::clicked, this, [this] {
