@@ -568,8 +568,9 @@ void ReportDialog::refresh() {
         summaryLabel->setAccessibleName(summary);
     }
     unassignedNow = now.job ? now.job->unassigned : std::vector<int>{};
-    unassignedLabel->setText(
-        unassignedNow.empty() ? QString() : qs(unassignedText(unassignedNow)) + QLatin1Char('.'));
+    QString unassigned = qs(unassignedText(unassignedNow)) + QLatin1Char('.');
+    unassigned[0] = unassigned[0].toUpper();
+    unassignedLabel->setText(unassignedNow.empty() ? QString() : unassigned);
     unassignedLabel->setVisible(!unassignedNow.empty());
     unassignedButton->setVisible(!unassignedNow.empty());
     cts->viewport()->update();  // the greyed defaults follow the day's

@@ -89,16 +89,16 @@ TEST(ReportDialog, VerdictsFollowTheEditsAndThePdfIsTheCommandLines) {
         const char* unassigned;
     } edits[] = {
         {ReportDialog::RECORDS, "1-3, 5-7", 0, "incomplete: R: incomplete, no record near 120 %",
-         false, "records 4, 8-12 belong to no CT of the job."},
+         false, "Records 4, 8-12 belong to no CT of the job."},
         {ReportDialog::RECORDS, "30-40", 0, "record 37 of \"30-40\" was not read", true,
-         "records 1-12 belong to no CT of the job."},
+         "Records 1-12 belong to no CT of the job."},
         {ReportDialog::RECORDS, "12-14", 1, "record 13 belongs to CT \"Bay 1 feeder\"", true,
-         "records 1-11, 15-24 belong to no CT of the job."},
+         "Records 1-11, 15-24 belong to no CT of the job."},
         {ReportDialog::RECORDS, "1-", 0, "\"1-\" is no list of record numbers", true,
-         "records 1-12 belong to no CT of the job."},
+         "Records 1-12 belong to no CT of the job."},
         {ReportDialog::RECORDS, "1-12", 0, "passes", false, ""},
         {ReportDialog::CLASS, "0.4", 0, "unknown class \"0.4\"", true,
-         "records 1-12 belong to no CT of the job."},
+         "Records 1-12 belong to no CT of the job."},
         {ReportDialog::CLASS, "0.5", 0, "passes", false, ""},
     };
     auto* unassigned = dialog.findChild<QLabel*>(QStringLiteral("unassigned"));
