@@ -10,8 +10,10 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -22,6 +24,7 @@
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -341,6 +344,21 @@ ReportDialog::ReportDialog(RecordSet records, Services services, QWidget* parent
     button("Remo&ve CT", "removeCt", [this] {
         if (cts->currentRow() >= 0) cts->removeRow(cts->currentRow());
         refresh();
+    });
+    button("Divid&e CT...", "splitCt", [this] {
+        const int row = cts->currentRow();
+        if (row < 0) return;
+        bool ok = false;
+        const int record = QInputDialog::getInt(this, QStringLiteral("Divide CT"),
+                                                QStringLiteral("The second CT starts at record:"),
+                                                1, 1, 4000, 1, &ok);
+        if (ok && !splitRow(row, record))
+            this->services.messages.show(
+                "Record " + std::to_string(record) + " does not divide the row's records in two.",
+                "Divide CT");
+    });
+    button("J&oin with next", "joinCt", [this] {
+        if (cts->currentRow() >= 0) joinRows(cts->currentRow());
     });
     button("&Load job...", "loadJob", [this] { loadJob(); });
     button("Save &job...", "saveJob", [this] { saveJob(); });
@@ -689,12 +707,77 @@ bool ReportDialog::savePdfTo(const std::string& path) {
     return true;
 }
 
+bool ReportDialog::splitRow(int row, int record) {
+    if (row < 0 || row >= cts->rowCount()) return false;
+    std::string fault;
+    const auto ranges = parseRanges(cellText(cts, row, RECORDS), fault);
+    if (!ranges) return false;
+    RecordRanges before, after;
+    for (const auto& [first, last] : *ranges) {
+        if (last < record)
+            before.emplace_back(first, last);
+        else if (first >= record)
+            after.emplace_back(first, last);
+        else {
+            before.emplace_back(first, record - 1);
+            after.emplace_back(record, last);
+        }
+    }
+    if (before.empty() || after.empty()) return false;
+    refreshing = true;
+    cts->insertRow(row + 1);
+    for (int c = 0; c < COLUMN_COUNT; ++c)
+        cts->setItem(row + 1, c,
+                     cts->item(row, c) ? cts->item(row, c)->clone() : new QTableWidgetItem());
+    const std::string id = cellText(cts, row, ID);
+    cts->item(row, RECORDS)->setText(qs(rangesText(before)));
+    cts->item(row + 1, RECORDS)->setText(qs(rangesText(after)));
+    cts->item(row + 1, ID)->setText(qs(id + " (from record " + std::to_string(record) + ")"));
+    refreshing = false;
+    refresh();
+    return true;
+}
+
+bool ReportDialog::joinRows(int row) {
+    if (row < 0 || row + 1 >= cts->rowCount()) return false;
+    std::string fault;
+    const auto first = parseRanges(cellText(cts, row, RECORDS), fault);
+    const auto second = parseRanges(cellText(cts, row + 1, RECORDS), fault);
+    if (!first || !second) return false;
+    std::vector<int> numbers;
+    for (const auto* ranges : {&*first, &*second})
+        for (const auto& [from, to] : *ranges)
+            for (int n = from; n <= to; ++n) numbers.push_back(n);
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    refreshing = true;
+    cts->item(row, RECORDS)->setText(qs(rangesText(rangesOf(numbers))));
+    cts->removeRow(row + 1);
+    refreshing = false;
+    refresh();
+    return true;
+}
+
+bool ReportDialog::leaveOutAgreed() {
+    const Judged now = judged();
+    if (now.faults.empty() || leavingOutAsked) return true;
+    const auto answer = QMessageBox::question(
+        this, QStringLiteral("Test report"),
+        QStringLiteral("The report leaves out %1 in red, and says so on page 1. Make it of the "
+                       "others?")
+            .arg(qs(countText(now.faults.size(), "row", "rows"))));
+    leavingOutAsked = answer == QMessageBox::Yes;
+    return leavingOutAsked;
+}
+
 void ReportDialog::savePdf() {
+    if (!leaveOutAgreed()) return;
     if (const auto path = services.dialogs.showSave(folder() + "/report.pdf", PDF_FILTER))
         savePdfTo(*path);
 }
 
 void ReportDialog::preview() {
+    if (!leaveOutAgreed()) return;
     const Judged now = judged();
     if (!now.job) return;
     const JudgedJob& report = *now.job;

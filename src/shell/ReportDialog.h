@@ -79,6 +79,11 @@ class ReportDialog : public QDialog {
     QLabel* summary() const { return summaryLabel; }
 
     void addRow(const CtEntry& entry);
+    // A division to correct: the row's records split before `record` into
+    // two CTs of the same ratings; a row joined with the next, its records
+    // and its fields kept. False where that cannot be done.
+    bool splitRow(int row, int record);
+    bool joinRows(int row);
     // The file dialogs' routes, and what they do with the path chosen.
     void loadJob();
     void saveJob();
@@ -117,6 +122,9 @@ class ReportDialog : public QDialog {
     QPushButton* previewButton = nullptr;
     QPushButton* pdfButton = nullptr;
     bool refreshing = false;
+    bool leavingOutAsked = false;  // whether the user agreed to leave faulty rows out
+    // Asks once before a report leaves faulty rows out; false: not now.
+    bool leaveOutAgreed();
 };
 
 }  // namespace travenor

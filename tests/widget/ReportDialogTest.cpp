@@ -112,6 +112,28 @@ TEST(ReportDialog, VerdictsFollowTheEditsAndThePdfIsTheCommandLines) {
     }
     EXPECT_TRUE(
         dialog.summary()->text().startsWith(QLatin1String("Verdicts: Bay 1 feeder passes")));
+    // A division corrected: a row divided before a record, and joined again.
+    const struct {
+        bool divide;
+        int row, record;
+        bool done;
+        const char* first;   // the row's records after
+        const char* second;  // the next row's
+    } divisions[] = {
+        {true, 0, 7, true, "1-6", "7-12"},  {true, 0, 1, false, "1-6", "7-12"},
+        {true, 0, 9, false, "1-6", "7-12"}, {false, 0, 0, true, "1-12", "13-24"},
+        {false, 2, 0, false, "25-36", ""},
+    };
+    for (const auto& d : divisions) {
+        EXPECT_EQ(d.divide ? dialog.splitRow(d.row, d.record) : dialog.joinRows(d.row), d.done);
+        EXPECT_EQ(cts->item(d.row, ReportDialog::RECORDS)->text(), d.first);
+        if (d.row + 1 < cts->rowCount()) {
+            EXPECT_EQ(cts->item(d.row + 1, ReportDialog::RECORDS)->text(), d.second);
+        }
+    }
+    EXPECT_EQ(cts->rowCount(), 3);
+    EXPECT_EQ(verdict(0).rfind("passes", 0), 0u) << verdict(0);
+
     // Records no row holds become a CT of their own in one action.
     cts->item(0, ReportDialog::RECORDS)->setText(QStringLiteral("1-6"));
     dialog.findChild<QPushButton*>(QStringLiteral("unassignedCt"))->click();
