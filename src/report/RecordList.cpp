@@ -92,9 +92,12 @@ void drawRecordList(Page& page, const RecordVerdicts& verdicts) {
         // A reason too long for its column goes on a line of its own.
         page.font(7.5);
         const double reasonWidth = page.textWidth() - left.back() - 1;
+        // Decided by its length as well as by the font's widths, so that a
+        // report has the same lines whatever fonts the system has.
         const bool ownLine = !cells.back().empty() &&
-                             (reasonBelow || page.painter().fontMetrics().horizontalAdvance(
-                                                 q(cells.back())) > reasonWidth * page.scale());
+                             (reasonBelow || cells.back().size() > 10 ||
+                              page.painter().fontMetrics().horizontalAdvance(q(cells.back())) >
+                                  reasonWidth * page.scale());
         const double height = ownLine ? 2 * ROW : ROW;
         if (page.y + height > page.bottom()) {
             page.startPage();
