@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocale>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryFile>
@@ -31,8 +33,25 @@
 #include "shell/ReportDialog.h"
 #include "shell/WindowFonts.h"
 #include "shell/WindowViews.h"
+#include "text/NumberText.h"
 
 namespace travenor {
+
+namespace {
+
+ExitAnswer askInBox(QWidget& window, const std::string& question) {
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Exit"), QString::fromStdString(question),
+                    QMessageBox::Save | QMessageBox::Cancel, &window);
+    QPushButton* exit = box.addButton(QStringLiteral("E&xit"), QMessageBox::DestructiveRole);
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    box.exec();
+    if (box.clickedButton() == exit) return ExitAnswer::Exit;
+    return box.clickedButton() == box.button(QMessageBox::Save) ? ExitAnswer::Save
+                                                                : ExitAnswer::Stay;
+}
+
+}  // namespace
 
 Application::Application(std::unique_ptr<SerialPort> port, ApplicationOptions options)
     : mainWindow(std::make_unique<MainWindow>()),
@@ -47,6 +66,10 @@ Application::Application(std::unique_ptr<SerialPort> port, ApplicationOptions op
       printer(options.printer ? options.printer
                               : std::make_shared<QtPrinter>(mainWindow.get(), tableFont())),
       endProgram(options.exitProgram ? options.exitProgram : [] { QCoreApplication::exit(0); }),
+      askBeforeExit(
+          options.askBeforeExit
+              ? options.askBeforeExit
+              : [this](const std::string& question) { return askInBox(*mainWindow, question); }),
       programFolder(options.programFolder),
       messagesInjected(options.messages != nullptr) {
     WindowViews& views = *windowViews;
@@ -76,6 +99,7 @@ Application::Application(std::unique_ptr<SerialPort> port, ApplicationOptions op
             messages->show(notice, "Serial port");
     });
     connect(mainWindow.get(), &MainWindow::commandRequested, this, &Application::runCommand);
+    mainWindow->closeAllowed = [this] { return exitProgram(); };
     connect(mainWindow.get(), &MainWindow::fileDropped, this,
             [this](const QString& path) { openFile(path.toStdString()); });
     connect(mainWindow.get(), &MainWindow::toolbarCommandRequested, this,
@@ -216,9 +240,26 @@ void Application::routeToolbarButton(Command command) {
     }
 }
 
-void Application::exitProgram() {
-    // At once: no question, nothing saved.
+bool Application::exitProgram() {
+    // Engineers clear the instrument after a download: the window may hold
+    // the only copy of what it read.
+    if (const std::int32_t notSaved = programCore->table().recordsNotSaved(); notSaved > 0) {
+        const std::string question = countText(notSaved, "record", "records") +
+                                     " read from the instrument " + (notSaved == 1 ? "is" : "are") +
+                                     " not saved. Exit anyway?";
+        switch (askBeforeExit(question)) {
+            case ExitAnswer::Stay:
+                return false;
+            case ExitAnswer::Save:
+                files->saveTable();
+                if (programCore->table().recordsNotSaved() > 0) return false;
+                break;
+            case ExitAnswer::Exit:
+                break;
+        }
+    }
     endProgram();
+    return true;
 }
 
 std::string Application::presetFileName() const {

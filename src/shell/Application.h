@@ -35,6 +35,8 @@ class SerialPort;
 class StatusRefresh;
 class WindowViews;
 
+enum class ExitAnswer { Save, Exit, Stay };
+
 struct ApplicationOptions {
     // Where the table's scratch file goes: the program's own folder.
     std::string programFolder;
@@ -47,6 +49,9 @@ struct ApplicationOptions {
     std::shared_ptr<FileDialogs> fileDialogs;
     std::shared_ptr<Printer> printer;
     std::function<void()> exitProgram;
+    // What Exit asks while records read from the instrument are not saved;
+    // a box with Save as its default when empty.
+    std::function<ExitAnswer(const std::string& question)> askBeforeExit;
 };
 
 // The composition root: makes the window, its views and the components, and
@@ -101,7 +106,9 @@ class Application : public QObject {
     void showPrintDialog();
     // Report: the report dialog on the store's records, modal to the window.
     void showReportDialog();
-    void exitProgram();
+    // Ends the program; first asks whether to save records read from the
+    // instrument and never saved. False when the user stays.
+    bool exitProgram();
 
   private:
     void refuseDuringDownload();
@@ -120,6 +127,7 @@ class Application : public QObject {
     std::shared_ptr<FileDialogs> fileDialogs;
     std::shared_ptr<Printer> printer;
     std::function<void()> endProgram;
+    std::function<ExitAnswer(const std::string&)> askBeforeExit;
     std::string programFolder;
     bool messagesInjected = false;
     std::unique_ptr<Core> programCore;

@@ -86,6 +86,7 @@ void Core::recordsToShow() {
 }
 
 void Core::downloadEnded(const DownloadOutcome& outcome) {
+    table_.downloadRead(outcome.read);
     if (const std::string notice = downloadNotice(outcome); !notice.empty())
         messages.show(notice, "Read");
 }

@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QAction>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -377,18 +378,20 @@ void MainWindow::setCommandEnabled(Command command, bool enabled) {
 
 void MainWindow::setGroupEnabled(std::span<const Control> group, bool enabled, Control meanwhile) {
     QWidget* holder = focusWidget();
-    bool groupHolds = false;
-    for (const Control id : group) {
-        QWidget* widget = control(id);
-        if (widget == nullptr) continue;
-        groupHolds = groupHolds || (widget == holder && widget->isEnabled());
-        widget->setEnabled(enabled);
-    }
-    if (!enabled && groupHolds) {
+    const bool groupHolds =
+        !enabled && holder != nullptr && holder->isEnabled() &&
+        std::any_of(group.begin(), group.end(), [&](Control id) { return control(id) == holder; });
+    // The focus goes to where it waits in one step, before its control is
+    // disabled: else Qt passes it on through each control of the group as
+    // they are disabled in turn, and a screen reader says every one.
+    if (groupHolds) {
         if (QWidget* safe = control(meanwhile)) safe->setFocus();
         focusLentBy = holder;
         focusLentTo = focusWidget();
-    } else if (enabled && focusLentBy) {
+    }
+    for (const Control id : group)
+        if (QWidget* widget = control(id)) widget->setEnabled(enabled);
+    if (enabled && focusLentBy) {
         if (focusWidget() == focusLentTo || focusWidget() == nullptr) focusLentBy->setFocus();
         focusLentBy = nullptr;
         focusLentTo = nullptr;
@@ -402,6 +405,14 @@ int MainWindow::value(Control id) const {
 
 void MainWindow::setValue(Control id, int value) {
     if (auto* bar = qobject_cast<QProgressBar*>(control(id))) bar->setValue(value);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (closeAllowed && !closeAllowed()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
 }
 
 bool MainWindow::event(QEvent* event) {

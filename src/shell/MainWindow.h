@@ -83,6 +83,9 @@ class MainWindow : public QMainWindow {
     using QMainWindow::setEnabled;
     using QMainWindow::setVisible;
 
+    // Asked when the user closes the window; it stays open on false.
+    std::function<bool()> closeAllowed;
+
   signals:
     // The window manager's frame around the window has changed since it was
     // last fitted to the screen: fit it again.
@@ -98,6 +101,7 @@ class MainWindow : public QMainWindow {
     bool event(QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
   private:
     void buildControls();

@@ -71,7 +71,7 @@ constexpr MenuItem FILE_ITEMS[] = {
 constexpr MenuItem OPERATION_ITEMS[] = {
     {"读取", "Read", Command::Read, 'R'},
     {"打印", "Print", Command::Print, 'P'},
-    {"baogao", "Report...", Command::Report, 'R'},
+    {"baogao", "Report...", Command::Report, 'e'},
     {"数据清除", "Clear", Command::Clear, 'C'},
 };
 constexpr Menu MENUS[] = {

@@ -143,6 +143,7 @@ void RecordFiles::saveTable() {
                                            : files.saveText(*path, shown + "\r\n");
     if (saved.ok) {
         qCInfo(logFiles).noquote() << "records saved to" << QString::fromStdString(*path);
+        table.tableSaved();
         return;
     }
     qCInfo(logFiles).noquote() << "save to" << QString::fromStdString(*path)

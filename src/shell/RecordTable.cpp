@@ -51,6 +51,7 @@ void RecordTable::printBuffer(std::int16_t first, std::int16_t last) {
 
 void RecordTable::showOpenedText(const std::string& text, const RecordSet* records) {
     otherText = records == nullptr;
+    notSaved = 0;
     if (records != nullptr) {
         store.replaceWith(*records);
     }
@@ -59,6 +60,7 @@ void RecordTable::showOpenedText(const std::string& text, const RecordSet* recor
 
 void RecordTable::clearRecords() {
     store.markAllEmpty();
+    notSaved = 0;
     showTable();
 }
 

@@ -43,6 +43,13 @@ class RecordTable {
     // Whether the box shows an opened file that is no record table.
     bool showsTextWithoutRecords() const { return otherText; }
 
+    // How many records a download read that no Save has kept since: the
+    // window is then their only copy once the instrument is cleared. Open
+    // and Clear put other records in their place.
+    std::int32_t recordsNotSaved() const { return notSaved; }
+    void downloadRead(std::int32_t records) { notSaved = records; }
+    void tableSaved() { notSaved = 0; }
+
     // The records the table shows.
     const RecordStore& records() const { return store; }
 
@@ -55,6 +62,7 @@ class RecordTable {
     FileSystem& files;
     std::string scratchFolder;
     bool otherText = false;
+    std::int32_t notSaved = 0;
 };
 
 }  // namespace travenor

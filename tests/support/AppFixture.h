@@ -32,6 +32,9 @@ struct AppFixture : ::testing::Test {
     std::shared_ptr<ScriptedDialogs> dialogs = std::make_shared<ScriptedDialogs>();
     std::shared_ptr<RecordingPrinter> printer = std::make_shared<RecordingPrinter>();
     int exitRequests = 0;
+    // What Exit asked before it ended, and the answer it gets.
+    std::vector<std::string> exitQuestions;
+    ExitAnswer exitAnswer = ExitAnswer::Exit;
     sim::SimPort* port = nullptr;
     std::unique_ptr<Application> app;
 
@@ -57,6 +60,10 @@ struct AppFixture : ::testing::Test {
         options.fileDialogs = dialogs;
         options.printer = printer;
         options.exitProgram = [this] { ++exitRequests; };
+        options.askBeforeExit = [this](const std::string& question) {
+            exitQuestions.push_back(question);
+            return exitAnswer;
+        };
         app = std::make_unique<Application>(std::move(simPort), std::move(options));
         app->load();
     }

@@ -7,12 +7,14 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QSet>
 #include <QToolBar>
 
 #include "platform/Log.h"
 #include "platform/QtSerialPort.h"
 #include "shell/MainWindowLayout.h"
 #include "shell/PrintRangeDialog.h"
+#include "shell/ReportDialog.h"
 #include "support/AppFixture.h"
 #include "support/LogCapture.h"
 
@@ -68,10 +70,15 @@ TEST_F(KeyboardAndLog, AfterADownloadTheFocusIsWhereItWas) {
                                                      {Control::PrintButton, "Command6"}};
     for (const auto& [movedTo, after] : cases) {
         window().control(Control::ReadButton)->setFocus();
+        int moves = 0;
+        const auto counting =
+            QObject::connect(qApp, &QApplication::focusChanged, [&moves] { ++moves; });
         space(QApplication::focusWidget());
         EXPECT_EQ(requests(), std::vector<std::int32_t>{40000}) << after;
         refresh();
+        QObject::disconnect(counting);
         EXPECT_EQ(focused(), "RichTextBox1") << after;
+        EXPECT_EQ(moves, 1) << "a screen reader says each control the focus passes";
         if (movedTo != Control::None) window().control(movedTo)->setFocus();
         while (pump() > 0) {
         }
@@ -95,10 +102,21 @@ TEST_F(KeyboardAndLog, MenusAreReachedByTheirAltLetters) {
         char itemLetter;
         const char* command;
     } table[] = {
-        {"at", 'F', "打开", 'O', "open"},       {"at", 'F', "保存", 'S', "save"},
-        {"at", 'F', "退出", 'X', "exit"},       {"caozhou", 'O', "读取", 'R', "read"},
-        {"caozhou", 'O', "打印", 'P', "print"}, {"caozhou", 'O', "数据清除", 'C', "clear"},
+        {"at", 'F', "打开", 'O', "open"},           {"at", 'F', "保存", 'S', "save"},
+        {"at", 'F', "退出", 'X', "exit"},           {"caozhou", 'O', "读取", 'R', "read"},
+        {"caozhou", 'O', "打印", 'P', "print"},     {"caozhou", 'O', "baogao", 'E', "report"},
+        {"caozhou", 'O', "数据清除", 'C', "clear"},
     };
+    // Within a menu no two items share a letter: Alt, menu letter, item
+    // letter reaches one item and runs it.
+    for (const QMenu* menu : window().menuBar()->findChildren<QMenu*>()) {
+        QSet<QKeySequence> letters;
+        for (const QAction* item : menu->actions()) {
+            const QKeySequence letter = QKeySequence::mnemonic(item->text());
+            EXPECT_FALSE(letters.contains(letter)) << item->text().toStdString();
+            letters.insert(letter);
+        }
+    }
     connect();
     for (const auto& row : table) {
         auto* menu = window().findChild<QMenu*>(QString::fromUtf8(row.menu));
@@ -113,6 +131,12 @@ TEST_F(KeyboardAndLog, MenusAreReachedByTheirAltLetters) {
         EXPECT_TRUE(menu->actions().contains(item));
 
         // Reached from the keyboard, the item triggers its action: the command runs.
+        if (std::string(row.command) == "report") {
+            download().startDownload();
+            while (download().isDownloading())
+                if (pump() == 0) download().downloadTick();
+            refresh();
+        }
         dialogs->asked.clear();
         exitRequests = 0;
         window().setText(Control::Table, "marker\r\n");
@@ -127,6 +151,9 @@ TEST_F(KeyboardAndLog, MenusAreReachedByTheirAltLetters) {
         } else if (command == "read") {
             EXPECT_EQ(requests(), std::vector<std::int32_t>{40000});
             download().endOfRecords();
+        } else if (command == "report") {
+            ASSERT_NE(app->reportDialog(), nullptr);
+            app->reportDialog()->reject();
         } else if (command == "print") {
             ASSERT_NE(app->printRangeDialog(), nullptr);
             app->printRangeDialog()->reject();
