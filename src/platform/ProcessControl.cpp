@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QMetaObject>
 #include <cstdio>
 #include <utility>
@@ -18,7 +19,6 @@
 // clang-format on
 
 #include <QDir>
-#include <QFileInfo>
 #include <iterator>
 #else
 #include <poll.h>
@@ -91,6 +91,13 @@ std::string programFolder() {
     return QFileInfo(program).absolutePath().toStdString();
 }
 
+bool installedIn(const std::string& folder) {
+    // The setup program leaves its uninstaller beside the programs; the zip
+    // has none.
+    return !folder.empty() &&
+           QFileInfo::exists(QString::fromStdString(folder) + QStringLiteral("/Uninstall.exe"));
+}
+
 bool hasDisplay() {
     return true;
 }
@@ -161,6 +168,18 @@ void onTerminationRequest(std::function<void()> requested) {
     ::sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     for (const int signal : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(signal, &action, nullptr);
+}
+
+bool installedIn(const std::string& folder) {
+    // The system's own folders and the one this build installs to.
+    const std::string in = QFileInfo(QFile::decodeName(QByteArray::fromStdString(folder)))
+                               .canonicalFilePath()
+                               .toStdString();
+    if (in.empty()) return false;
+    for (const char* system : {"/usr/", "/opt/", "/bin/", "/sbin/", "/snap/"})
+        if ((in + "/").rfind(system, 0) == 0) return true;
+    return in ==
+           QFileInfo(QStringLiteral(TRAVENOR_INSTALL_BINDIR)).canonicalFilePath().toStdString();
 }
 
 std::string programFolder() {

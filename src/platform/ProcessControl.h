@@ -29,6 +29,11 @@ void onTerminationRequest(std::function<void()> requested);
 // (a folder name that is not valid text stays as it is). Empty when unknown.
 std::string programFolder();
 
+// Whether the program in `folder` was installed (by the setup program, a
+// package, make install) rather than unpacked or built where it runs: an
+// installed program's folder is no place for the user's files.
+bool installedIn(const std::string& folder);
+
 // Whether there is a screen to show a window on: always on Windows, where
 // X11 or Wayland must be named.
 bool hasDisplay();

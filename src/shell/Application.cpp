@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QTime>
@@ -71,6 +72,7 @@ Application::Application(std::unique_ptr<SerialPort> port, ApplicationOptions op
               ? options.askBeforeExit
               : [this](const std::string& question) { return askInBox(*mainWindow, question); }),
       programFolder(options.programFolder),
+      installed(options.installed),
       messagesInjected(options.messages != nullptr) {
     WindowViews& views = *windowViews;
     std::function<void()> pending = options.processPendingEvents;
@@ -100,6 +102,11 @@ Application::Application(std::unique_ptr<SerialPort> port, ApplicationOptions op
     });
     connect(mainWindow.get(), &MainWindow::commandRequested, this, &Application::runCommand);
     mainWindow->closeAllowed = [this] { return exitProgram(); };
+    files->pathChosen = [this](const std::string& path) {
+        if (installed)
+            QSettings().setValue(QStringLiteral("records/folder"),
+                                 QFileInfo(QString::fromStdString(path)).absolutePath());
+    };
     connect(mainWindow.get(), &MainWindow::fileDropped, this,
             [this](const QString& path) { openFile(path.toStdString()); });
     connect(mainWindow.get(), &MainWindow::toolbarCommandRequested, this,
@@ -267,11 +274,19 @@ std::string Application::presetFileName() const {
     // documents. Tried, not read off the folder's attributes: Windows keeps
     // a standard account out of Program Files by its access lists, which
     // the attributes do not show, and a mode may allow what the system refuses.
+    // An installed program's folder is never proposed, even where root or a
+    // writable install could write there: the documents are, then the
+    // folder a file was last opened from or saved to.
 #ifdef Q_OS_WIN
     QString folder = QString::fromStdString(programFolder);  // kept in UTF-8 there
 #else
     QString folder = QFile::decodeName(QByteArray::fromStdString(programFolder));
 #endif
+    if (installed) {
+        folder = QSettings().value(QStringLiteral("records/folder")).toString();
+        if (!QFileInfo(folder).isDir())
+            folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    }
     QTemporaryFile probe(folder + QStringLiteral("/.travenor-XXXXXX"));
     if (folder.isEmpty() || !QFileInfo(folder).isDir() || !probe.open())
         folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);

@@ -40,6 +40,9 @@ enum class ExitAnswer { Save, Exit, Stay };
 struct ApplicationOptions {
     // Where the table's scratch file goes: the program's own folder.
     std::string programFolder;
+    // An installed program's folder is not proposed for the user's files:
+    // the documents are, then the folder last used.
+    bool installed = false;
     // Replaces the message box (tests); the window's own box when empty.
     std::shared_ptr<MessageBox> messages;
     // What "let pending events run once" does; the event loop's when empty.
@@ -129,6 +132,7 @@ class Application : public QObject {
     std::function<void()> endProgram;
     std::function<ExitAnswer(const std::string&)> askBeforeExit;
     std::string programFolder;
+    bool installed = false;
     bool messagesInjected = false;
     std::unique_ptr<Core> programCore;
     PortNotices portNotices;

@@ -57,7 +57,10 @@ RecordFiles::RecordFiles(RecordTable& table, TableView& view, FileDialogs& dialo
       presetFileName(std::move(presetFileName)) {}
 
 void RecordFiles::openTable() {
-    if (const auto path = dialogs.showOpen(presetFileName(), OPEN_FILTER)) openFile(*path);
+    const auto path = dialogs.showOpen(presetFileName(), OPEN_FILTER);
+    if (!path) return;
+    if (pathChosen) pathChosen(*path);
+    openFile(*path);
 }
 
 void RecordFiles::openFile(const std::string& chosen) {
@@ -105,6 +108,7 @@ void RecordFiles::openFile(const std::string& chosen) {
 void RecordFiles::saveTable() {
     const auto path = dialogs.showSave(presetFileName(), SAVE_FILTER);
     if (!path) return;
+    if (pathChosen) pathChosen(*path);
     // The scratch file is removed again each time the table is built: a
     // table saved there would be gone with the next Read or Clear.
     if (const std::string scratch = table.scratchPath();

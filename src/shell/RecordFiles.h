@@ -42,6 +42,9 @@ class RecordFiles {
     void openFile(const std::string& path);
     void saveTable();
 
+    // Each path the user chose in the Open or Save dialog.
+    std::function<void(const std::string&)> pathChosen;
+
   private:
     RecordTable& table;
     TableView& view;

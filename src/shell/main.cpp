@@ -20,6 +20,7 @@ int main(int argc, char* argv[]) {
     travenor::quitOnTerminationSignals();
     travenor::ApplicationOptions options;
     options.programFolder = travenor::programFolder();
+    options.installed = travenor::installedIn(options.programFolder);
     travenor::Application app(
         std::make_unique<travenor::QtSerialPort>(std::make_unique<travenor::SystemPortDirectory>()),
         std::move(options));

@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QMimeData>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -403,22 +404,44 @@ TEST(PresetFile, DatesBecomeOneFileNameAndAnUnwritableFolderGivesWayToDocuments)
     QTemporaryDir made;
     const QString own = made.filePath(QStringLiteral("Prüfung Ströme – 測試"));
     ASSERT_TRUE(QDir().mkpath(own));
+    // An installed program's folder is never proposed, writable or not:
+    // the documents are, then the folder last chosen, in this run or a later.
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setOrganizationName(QStringLiteral("Travenor"));
+    QSettings().remove(QStringLiteral("records/folder"));
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    for (const auto& [folder, proposed] : {std::pair{QStringLiteral("/no/such/folder"), documents},
-                                           {QStringLiteral("/proc"), documents},
-                                           {own, own}}) {
+    ASSERT_TRUE(QDir().mkpath(documents));
+    const QString chosen = made.filePath(QStringLiteral("chosen"));
+    ASSERT_TRUE(QDir().mkpath(chosen));
+    const struct {
+        QString folder;
+        bool installed;
+        QString proposed;
+        const char* choose;  // the name then chosen in the dialog
+    } programs[] = {
+        {QStringLiteral("/no/such/folder"), false, documents, nullptr},
+        {QStringLiteral("/proc"), false, documents, nullptr},
+        {own, false, own, nullptr},
+        {own, true, documents, "chosen/a.txt"},
+        {own, true, chosen, nullptr},
+        {own, false, own, nullptr},
+    };
+    for (const auto& c : programs) {
         ApplicationOptions options;
-        options.programFolder = folder.toStdString();
+        options.programFolder = c.folder.toStdString();
+        options.installed = c.installed;
         auto dialogs = std::make_shared<test::ScriptedDialogs>();
+        if (c.choose) dialogs->answer = made.filePath(c.choose).toStdString();
         options.fileDialogs = dialogs;
         Application app(std::make_unique<sim::SimPort>(
                             std::make_unique<sim::InstrumentModel>(sim::Config{}), 3, false),
                         std::move(options));
         app.runCommand(Command::Save);
         ASSERT_EQ(dialogs->asked.size(), 1u);
-        EXPECT_EQ(dialogs->asked[0].rfind("save " + proposed.toStdString() + "/TALVIKS", 0), 0u)
+        EXPECT_EQ(dialogs->asked[0].rfind("save " + c.proposed.toStdString() + "/TALVIKS", 0), 0u)
             << dialogs->asked[0];
     }
+    QSettings().remove(QStringLiteral("records/folder"));
 }
 
 // The preset of a locale with dotted short dates keeps its date and still

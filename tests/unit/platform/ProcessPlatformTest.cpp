@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -46,6 +47,23 @@ TEST(PlatformWords, TheProgramFolderHoldsTheRunningProgram) {
     EXPECT_TRUE(dir.exists()) << folder;
     const QStringList programs = dir.entryList({QStringLiteral("unit_tests*")}, QDir::Files);
     EXPECT_FALSE(programs.isEmpty()) << folder;
+}
+
+// Built where it runs is not installed; the system's folders, or the setup
+// program's uninstaller beside it, are.
+TEST(PlatformWords, AProgramIsInstalledWhereTheSystemOrTheSetupPutIt) {
+    EXPECT_FALSE(installedIn(programFolder()));
+    EXPECT_FALSE(installedIn(""));
+#ifdef _WIN32
+    QTemporaryDir setup;
+    QFile uninstaller(setup.filePath(QStringLiteral("Uninstall.exe")));
+    ASSERT_TRUE(uninstaller.open(QIODevice::WriteOnly));
+    EXPECT_TRUE(installedIn(setup.path().toStdString()));
+#else
+    for (const char* system : {"/usr/bin", "/usr/local/bin", "/bin"})
+        EXPECT_TRUE(installedIn(system)) << system;
+    EXPECT_FALSE(installedIn("/tmp"));
+#endif
 }
 
 }  // namespace
