@@ -38,7 +38,7 @@ int convert(const QString& file, const Render& render, const QString& output) {
     }
     const auto sayUnread = [&] {
         for (const UnreadLine& line : table.unread)
-            say(name + " line " + std::to_string(line.line) + ": " + line.reason + "; left out");
+            say(name + " " + line.where() + ": " + line.reason + "; left out");
     };
     // A table of no record is written for nobody: its lines are said instead.
     if (table.records.empty()) {
@@ -56,7 +56,7 @@ int convert(const QString& file, const Render& render, const QString& output) {
             shortfall += (i > 0                      ? ", "
                           : table.unread.size() == 1 ? " "
                                                      : "s ") +
-                         std::to_string(table.unread[i].line);
+                         table.unread[i].position();
         if (table.unread.size() > 4) shortfall += ", ...";
     }
     const auto rendered = render(store, shortfall);

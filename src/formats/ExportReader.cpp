@@ -21,6 +21,7 @@ namespace {
 // One row of cells by column name, and the line it starts on.
 struct Row {
     std::size_t line = 0;
+    std::size_t column = 0;  // where a JSON element starts on its line
     std::map<std::string, std::string> cells;
 };
 
@@ -72,13 +73,48 @@ std::vector<std::string> csvFields(std::string_view line, bool& ok) {
     return fields;
 }
 
+// Where the row that starts at `begin` ends, and in `next` where the one after
+// it starts: at a line end outside quotes, so that a quoted field keeps the
+// line ends in it. A quote that never closes ends at its own line, and loses
+// only that. `lines` is how many lines the row took.
+std::size_t csvRowEnd(std::string_view text, std::size_t begin, std::size_t& next,
+                      std::size_t& lines) {
+    lines = 1;
+    bool quoted = false;
+    bool fieldStart = true;  // a quote opens a field only as its first character
+    for (std::size_t i = begin; i < text.size(); ++i) {
+        const char c = text[i];
+        const bool opens = fieldStart && c == '"';
+        fieldStart = !quoted && c == ',';
+        if (quoted && c == '"' && text.substr(i + 1).starts_with('"')) {
+            ++i;  // a doubled quote stands for one
+        } else if (opens || (quoted && c == '"')) {
+            quoted = !quoted;
+        } else if (c == '\r' || c == '\n') {
+            if (!quoted) {
+                next = i + (text.substr(i).starts_with("\r\n") ? 2 : 1);
+                return i;
+            }
+            if (c == '\r' && text.substr(i).starts_with("\r\n")) ++i;
+            ++lines;
+        }
+    }
+    if (!quoted) {
+        next = text.size();
+        return text.size();
+    }
+    lines = 1;
+    return lineEnd(text, begin, next);
+}
+
 Rows csvRows(std::string_view text, const RowSink& take) {
     Rows out;
     std::vector<std::string> header;
-    std::size_t lineNumber = 0;
-    for (std::size_t begin = 0, next = 0; begin < text.size(); begin = next) {
-        const std::string_view line = text.substr(begin, lineEnd(text, begin, next) - begin);
-        ++lineNumber;
+    std::size_t lineNumber = 1;
+    for (std::size_t begin = 0, next = 0, lines = 0; begin < text.size();
+         begin = next, lineNumber += lines) {
+        const std::string_view line =
+            text.substr(begin, csvRowEnd(text, begin, next, lines) - begin);
         if (line.empty()) continue;
         bool ok = false;
         std::vector<std::string> fields = csvFields(line, ok);
@@ -108,7 +144,7 @@ Rows csvRows(std::string_view text, const RowSink& take) {
                                                   " fields, not " + std::to_string(header.size())});
             continue;
         }
-        Row row{lineNumber, {}};
+        Row row{lineNumber, 0, {}};
         for (std::size_t i = 0; i < header.size(); ++i) row.cells[header[i]] = fields[i];
         take(row);
     }
@@ -140,8 +176,9 @@ class JsonRows {
             skipBlanks();
             const std::size_t line = line_;
             const std::size_t start = at_;
+            const std::size_t column = at_ - lineStart_ + 1;
             skipElement();
-            Row row{line, {}};
+            Row row{line, column, {}};
             std::string repeated;
             whole = rowOf(text_.substr(start, at_ - start), row, repeated);
             if (whole) {
@@ -149,8 +186,10 @@ class JsonRows {
                 if (row.cells.count(EXPORT_COLUMNS[0]) != 0) out.recognised = true;
                 take_(row);
             } else {
-                out.unread.push_back({line, repeated.empty() ? "it is no object of the export"
-                                                             : "it names " + repeated + " twice"});
+                out.unread.push_back({line,
+                                      repeated.empty() ? "it is no object of the export"
+                                                       : "it names " + repeated + " twice",
+                                      column});
             }
             skipBlanks();
             if (take(']')) return out;
@@ -269,13 +308,17 @@ class JsonRows {
 
     // Lines end in CR LF, LF or CR.
     void countLine(char c) {
-        if (c == '\n' || (c == '\r' && !text_.substr(at_ + 1).starts_with('\n'))) ++line_;
+        if (c == '\n' || (c == '\r' && !text_.substr(at_ + 1).starts_with('\n'))) {
+            ++line_;
+            lineStart_ = at_ + 1;
+        }
     }
 
     std::string_view text_;
     RowSink take_;
     std::size_t at_ = 0;
     std::size_t line_ = 1;
+    std::size_t lineStart_ = 0;  // where line_ starts in the text
 };
 
 // A number as the program wrote it, or as a script that read it rewrote it:
@@ -362,8 +405,14 @@ Current currentOf(const std::string& cell, const std::string& status, const std:
     if (!read) return {};
     // With the decimals written where the count holds them, as few as its
     // value needs else.
+    // A count the instrument sends for a marker is no value: 1000.0 (as a
+    // spreadsheet writes 1000) is read as 1000, not as 10000 tenths.
     Decimal d = *read;
-    if (d.decimals > 6 || d.digits >= 65536) d = d.trimmedTo(0);
+    const auto fits = [](const Decimal& v) {
+        return v.decimals <= 6 && v.digits < 65536 && v.digits != Current::OVERLOAD &&
+               v.digits != Current::MEASURING_ERROR;
+    };
+    while (!fits(d) && d.decimals > 0 && d.digits % 10 == 0) d = d.trimmedTo(d.decimals - 1);
     if (d.negative || d.decimals > 6 || d.digits >= 65536) return {};
     // Up to three decimals in amperes, more in milliamperes.
     const auto code =
@@ -449,7 +498,7 @@ ReadTable readRecordExport(std::string_view text) {
         if (numbered && !seen.insert(numbered->first).second)
             reason = "record " + std::to_string(numbered->first) + " came before";
         if (!reason.empty())
-            table.unread.push_back({row.line, reason});
+            table.unread.push_back({row.line, reason, row.column});
         else
             table.records.push_back(std::move(*numbered));
     };

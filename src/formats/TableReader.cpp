@@ -141,7 +141,7 @@ std::string unreadSummary(const std::vector<UnreadLine>& unread, std::size_t mos
     std::string text;
     for (std::size_t i = 0; i < unread.size() && i < most; ++i) {
         if (i > 0) text += "; ";
-        text += "line " + std::to_string(unread[i].line) + ": " + unread[i].reason;
+        text += unread[i].where() + ": " + unread[i].reason;
     }
     if (unread.size() > most) text += "; and " + std::to_string(unread.size() - most) + " more";
     return text;

@@ -14,6 +14,14 @@ namespace travenor {
 struct UnreadLine {
     std::size_t line;  // from 1
     std::string reason;
+    std::size_t column = 0;  // from 1 where a line holds several rows (one-line JSON)
+
+    // "3", or "1 (column 345)"; where() is "line " and that.
+    std::string position() const {
+        return std::to_string(line) +
+               (column > 0 ? " (column " + std::to_string(column) + ")" : std::string());
+    }
+    std::string where() const { return "line " + position(); }
 };
 
 // What a record table's text holds.

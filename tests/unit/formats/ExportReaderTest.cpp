@@ -52,6 +52,9 @@ TEST(ExportReader, LeavesOutRowsTheProgramCouldNotHaveWritten) {
         {"2,R,600,5,5.0,5.00,+0.5,600.0,5,600.0,", nullptr},
         {"2,R,6e2,5E0,0.5e1,5.000,-0,600,5,6.0e+2,", nullptr},
         {"2,R,600.0,0.0125,1.25e-2,1e-06,0.5,600,5.0,600,", nullptr},
+        // A spreadsheet's 1000.0 and 2000.0 are values, not the instrument's
+        // overload and error counts of tenths.
+        {"2,R,1000.0,2000.0,2000.00,2e3,0.5,1000.0,1.0,998.0,", nullptr},
         {"2,R,600.0,5.000,5.000,5.000,0.55,600,5.0,600,", "ratio_error_percent \"0.55\""},
         {"2,R,600.0,5.000,5.000,5.000,0.5,600.5,5.0,600,", "set_primary_A \"600.5\""},
         {"2,R,600.0,5.000,5.000,1e-07,0.5,600,5.0,600,", "secondary_T_A \"1e-07\""},
@@ -68,6 +71,9 @@ TEST(ExportReader, LeavesOutRowsTheProgramCouldNotHaveWritten) {
         {"1,R,600.0,5.000,5.000,5.000,0.5,600,5.0,600,", "record 1 came before"},
         {"2,R,600.0,5.000", "it holds 4 fields, not 11"},
         {"2,\"R,600.0,5.000,5.000,5.000,0.5,600,5.0,600,", "a quoted field has no closing quote"},
+        // A quoted line end is part of its field: the row is whole, its
+        // status is no status the program writes.
+        {"2,R,600.0,5.000,5.000,5.000,0.5,600,5.0,600,\"a\r\n\"\"b\"\"\"", "status \"a\r\n\"b\"\""},
     };
     for (const auto& c : cases) {
         const ReadTable read = readRecordExport(header + good + c.row + "\r\n");
@@ -106,6 +112,7 @@ TEST(ExportReader, TellsAnExportOfOursFromOtherText) {
         bool isExport;
         std::size_t records, unread;
         const char* refusal;
+        std::string lastUnread = {};  // where the last row left out is
     } cases[] = {
         {"[]", true, 0, 0, ""},
         {"\xEF\xBB\xBF[\n  " + object + "\n]\n", true, 1, 0, ""},
@@ -124,6 +131,10 @@ TEST(ExportReader, TellsAnExportOfOursFromOtherText) {
         {"[{\"number\": 4, \"channel\": \"T\", \"number\": 5}, " + object + "]", true, 1, 1, ""},
         {"[{\"port\": 1, \"device\": null}]", false, 0, 0, ""},
         {"[{\"number\": 1", false, 0, 0, ""},
+        // Lines counted past a quoted line end; a column named on a line of many.
+        {header + "\r\n" + row + "\"a\r\nb\"\r\n2,R\r\n", true, 0, 2, "", "line 4"},
+        {"[" + object + ", 42, " + four + "]", true, 2, 1, "",
+         "line 1 (column " + std::to_string(object.size() + 4) + ")"},
         {"Dear Sir,\r\n", false, 0, 0, ""},
         {"", false, 0, 0, ""},
     };
@@ -133,6 +144,9 @@ TEST(ExportReader, TellsAnExportOfOursFromOtherText) {
         EXPECT_EQ(read.records.size(), c.records) << c.text;
         EXPECT_EQ(read.unread.size(), c.unread) << c.text;
         EXPECT_EQ(read.refusal, c.refusal) << c.text;
+        if (!c.lastUnread.empty() && !read.unread.empty()) {
+            EXPECT_EQ(read.unread.back().where(), c.lastUnread) << c.text;
+        }
     }
 }
 
