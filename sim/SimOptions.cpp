@@ -1,5 +1,7 @@
 #include "sim/SimOptions.h"
 
+#include <QCommandLineParser>
+#include <QFile>
 #include <charconv>
 #include <cmath>
 #include <functional>
@@ -55,8 +57,10 @@ Options:
   --hang-up-for SEC        offer the line again after SEC seconds (default 1)
   --stray-every K          send three stray bytes before every K-th reply
   --log FILE               log every frame in and out (time, hex, kind); "-" for stderr
-  --help                   show this text
-  --version                show the version
+  -h, --help               show this text
+  -v, --version            show the version
+
+A value goes after its option or after "=": --records 500, --records=500.
 )";
 }
 
@@ -99,60 +103,58 @@ std::optional<SimOptions> parseSimOptions(const std::vector<std::string>& args,
     long count = 0;
 
     const std::map<std::string, std::function<bool(const std::string&)>> valued = {
-        {"--link", text(options.linkPath)},
-        {"--records", whole(options.config.recordCount, 0, 65535)},
-        {"--seed", whole(options.config.seed, 0, 4294967295L)},
-        {"--record-file", text(options.config.recordFile)},
-        {"--turnaround", nonNegative(options.config.turnaroundMs)},
-        {"--count",
+        {"link", text(options.linkPath)},
+        {"records", whole(options.config.recordCount, 0, 65535)},
+        {"seed", whole(options.config.seed, 0, 4294967295L)},
+        {"record-file", text(options.config.recordFile)},
+        {"turnaround", nonNegative(options.config.turnaroundMs)},
+        {"count",
          [&](const std::string& v) {
              return whole(count, 0, 65535)(v) && (f.reportedCount = count, true);
          }},
-        {"--drop-fraction", fraction(f.dropFraction)},
-        {"--drop-every", whole(f.dropEvery, 1, 1000000)},
-        {"--drop-count-replies", whole(f.dropCountReplies, 1, 1000000)},
-        {"--corrupt-fraction", fraction(f.corruptFraction)},
-        {"--late", whole(f.lateMs, 0, 60000)},
-        {"--wrong-record-fraction", fraction(f.wrongRecordFraction)},
-        {"--silent-after", nonNegative(f.silentAfterSeconds)},
-        {"--silent-after-record", whole(f.silentAfterRecord, 1, 65535)},
-        {"--silent-for", nonNegative(f.silentForSeconds)},
-        {"--hang-up-after", nonNegative(f.hangUpAfterSeconds)},
-        {"--hang-up-for", nonNegative(f.hangUpForSeconds)},
-        {"--stray-every", whole(f.strayEvery, 1, 1000000)},
-        {"--log", text(options.logPath)},
+        {"drop-fraction", fraction(f.dropFraction)},
+        {"drop-every", whole(f.dropEvery, 1, 1000000)},
+        {"drop-count-replies", whole(f.dropCountReplies, 1, 1000000)},
+        {"corrupt-fraction", fraction(f.corruptFraction)},
+        {"late", whole(f.lateMs, 0, 60000)},
+        {"wrong-record-fraction", fraction(f.wrongRecordFraction)},
+        {"silent-after", nonNegative(f.silentAfterSeconds)},
+        {"silent-after-record", whole(f.silentAfterRecord, 1, 65535)},
+        {"silent-for", nonNegative(f.silentForSeconds)},
+        {"hang-up-after", nonNegative(f.hangUpAfterSeconds)},
+        {"hang-up-for", nonNegative(f.hangUpForSeconds)},
+        {"stray-every", whole(f.strayEvery, 1, 1000000)},
+        {"log", text(options.logPath)},
     };
 
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--help" || arg == "-h") {
-            options.help = true;
-            continue;
-        }
-        if (arg == "--version" || arg == "-v") {
-            options.version = true;
-            continue;
-        }
-        if (arg == "--no-line-delay") {
-            options.config.lineRate = false;
-            continue;
-        }
-        if (arg == "--day") {
-            options.config.day = true;
-            continue;
-        }
-        const auto option = valued.find(arg);
-        if (option == valued.end()) {
-            error = "unknown option '" + arg + "'";
-            return std::nullopt;
-        }
-        if (i + 1 >= args.size()) {
-            error = "option " + arg + " needs a value";
-            return std::nullopt;
-        }
-        const std::string& value = args[++i];
-        if (!option->second(value)) {
-            error = "bad value '" + value + "' for " + arg;
+    // The command line's own parser: --name VALUE and --name=VALUE alike.
+    QCommandLineParser parser;
+    parser.addOption({{QStringLiteral("h"), QStringLiteral("help")}, QString()});
+    parser.addOption({{QStringLiteral("v"), QStringLiteral("version")}, QString()});
+    parser.addOption({QStringLiteral("no-line-delay"), QString()});
+    parser.addOption({QStringLiteral("day"), QString()});
+    for (const auto& entry : valued)
+        parser.addOption({QString::fromStdString(entry.first), QString(), QStringLiteral("VALUE")});
+    QStringList given{QStringLiteral("travenor-sim")};
+    for (const std::string& arg : args) given << QFile::decodeName(QByteArray::fromStdString(arg));
+    if (!parser.parse(given)) {
+        error = parser.errorText().toStdString();
+        return std::nullopt;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        error = "unexpected argument '" + parser.positionalArguments().front().toStdString() + "'";
+        return std::nullopt;
+    }
+    options.help = parser.isSet(QStringLiteral("help"));
+    options.version = parser.isSet(QStringLiteral("version"));
+    if (parser.isSet(QStringLiteral("no-line-delay"))) options.config.lineRate = false;
+    options.config.day = parser.isSet(QStringLiteral("day"));
+    for (const auto& [name, set] : valued) {
+        const QString key = QString::fromStdString(name);
+        if (!parser.isSet(key)) continue;
+        const std::string value = QFile::encodeName(parser.value(key)).toStdString();
+        if (!set(value)) {
+            error = "bad value '" + value + "' for --" + name;
             return std::nullopt;
         }
     }

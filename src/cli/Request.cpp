@@ -21,21 +21,7 @@ namespace {
 constexpr const char* DESCRIPTION =
     R"(The ratio test set's records and live readings from the command line.
 
-Commands:
-  list           the port numbers 1 to 16, the device each stands for, and
-                 whether it can be opened
-  download       finds the instrument (on --port or --device, else by
-                 scanning ports 1 to 16), reads every record and writes them
-  live           writes each live reading as one line, until interrupted or
-                 --count readings
-  convert FILE   reads a table saved by Save (or a csv or json export of
-                 this program) and writes its records
-  report [FILE]  judges each CT's records (--job FILE, else one CT per set
-                 ratio) and each record's ratio error against its class, of the
-                 download or of a saved table or export: a PDF test report
-                 to --output FILE, or with --format csv or json the records
-                 with percent_of_rated, limit_percent, verdict and reason
-
+%1
 Formats (--format): table (what Save writes), csv and json (one row or object
 per record: number, channel, primary_A, secondary_R_A, secondary_S_A,
 secondary_T_A, ratio_error_percent, set_primary_A, rated_secondary_A,
@@ -70,6 +56,43 @@ Examples:
   travenor-cli report records.csv --class 0.2S --format csv
   travenor-cli report saved.txt --class 0.5 --rated-primary 600 -o report.pdf
   travenor-cli report day.csv --job job.json -o report.pdf)";
+
+// Each command, what it takes and what it does, as the help shows it.
+struct CommandHelp {
+    const char* name;
+    const char* file;  // its file argument, or empty
+    const char* what;  // lines of at most 60 characters
+};
+constexpr CommandHelp COMMAND_HELP[] = {
+    {"list", "",
+     "the port numbers 1 to 16, the device each stands for, and\nwhether it can be opened"},
+    {"download", "",
+     "finds the instrument (on --port or --device, else by\nscanning ports 1 to 16), reads "
+     "every record and writes them"},
+    {"live", "", "writes each live reading as one line, until interrupted or\n--count readings"},
+    {"convert", "FILE",
+     "reads a table saved by Save (or a csv or json export of\nthis program) and writes its "
+     "records"},
+    {"report", "[FILE]",
+     "judges each CT's records (--job FILE, else one CT per set\nratio) and each record's ratio "
+     "error against its class, of the\ndownload or of a saved table or export: a PDF test "
+     "report\nto --output FILE, or with --format csv or json the records\nwith "
+     "percent_of_rated, limit_percent, verdict and reason"},
+};
+
+// The commands as the general help lists them.
+QString commandsText() {
+    QString text = QStringLiteral("Commands:\n");
+    for (const CommandHelp& c : COMMAND_HELP) {
+        const QString head = QString::fromLatin1(c.name) +
+                             (*c.file != 0 ? QLatin1Char(' ') + QLatin1String(c.file) : QString());
+        text += QStringLiteral("  ") + head.leftJustified(15) +
+                QString::fromLatin1(c.what).replace(
+                    QLatin1Char('\n'), QStringLiteral("\n") + QString(17, QLatin1Char(' '))) +
+                QLatin1Char('\n');
+    }
+    return text;
+}
 
 // The options of every command.
 struct Options {
@@ -155,6 +178,30 @@ std::vector<CommandOptions> commandsOf(const Options& o) {
     };
 }
 
+// One command's help: its use, what it does, its options; empty for no command.
+QString commandHelp(const QString& name, const Options& o) {
+    const auto commands = commandsOf(o);
+    const auto known = std::find_if(commands.begin(), commands.end(),
+                                    [&](const CommandOptions& c) { return name == c.name; });
+    const auto help = std::find_if(std::begin(COMMAND_HELP), std::end(COMMAND_HELP),
+                                   [&](const CommandHelp& c) { return name == c.name; });
+    if (known == commands.end() || help == std::end(COMMAND_HELP)) return {};
+    QCommandLineParser parser;
+    QString what = QString::fromLatin1(help->what);
+    what[0] = what[0].toUpper();
+    parser.setApplicationDescription(
+        what + QStringLiteral(".\n\nExit codes and examples: travenor-cli --help."));
+    parser.addPositionalArgument(name, QStringLiteral("the command"), name);
+    if (*help->file != 0)
+        parser.addPositionalArgument(
+            QStringLiteral("FILE"),
+            QStringLiteral("a table saved by Save, or a csv or json export; - is standard input"),
+            QString::fromLatin1(help->file));
+    parser.addHelpOption();
+    for (const QCommandLineOption* option : known->options) parser.addOption(*option);
+    return parser.helpText();
+}
+
 // Help and version reach standard output, or the program fails.
 int answer(const std::string& text) {
     const std::string failure = writeStandardOutput(text);
@@ -235,7 +282,7 @@ bool wantsPdf(const QStringList& arguments) {
 std::variant<Request, int> readRequest(const QStringList& arguments) {
     const Options o;
     QCommandLineParser parser;
-    parser.setApplicationDescription(QString::fromUtf8(DESCRIPTION));
+    parser.setApplicationDescription(QString::fromUtf8(DESCRIPTION).arg(commandsText()));
     parser.addPositionalArgument(
         QStringLiteral("command"),
         QStringLiteral("list, download, live, convert FILE or report [FILE]"));
@@ -244,10 +291,12 @@ std::variant<Request, int> readRequest(const QStringList& arguments) {
     // Windows' own way to ask for help.
     std::replace(given.begin() + 1, given.end(), QStringLiteral("/?"), QStringLiteral("--help"));
     if (!parser.parse(given)) return usage(parser.errorText().toStdString());
-    if (parser.isSet(QStringLiteral("help"))) {
-        // was started from ("C:\Program Files\...").
-        // was started from ("C:\\Program Files\\...").
-        QString help = parser.helpText();
+    if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all"))) {
+        // A command's own help where one is named: its use and its options.
+        const QStringList named = parser.positionalArguments();
+        QString help = named.isEmpty() ? parser.helpText() : commandHelp(named.front(), o);
+        if (help.isEmpty()) return usage("unknown command '" + named.front().toStdString() + "'");
+        // The program's name, not the path it was started from ("C:\\Program Files\\...").
         help.replace(QCoreApplication::arguments().constFirst(), QStringLiteral("travenor-cli"));
         return answer(help.toStdString());
     }

@@ -18,6 +18,7 @@
 #include "model/RecordStore.h"
 #include "platform/QtSerialPort.h"
 #include "sim/InstrumentModel.h"
+#include "sim/SimOptions.h"
 #include "support/CliRun.h"
 #include "support/SimProcess.h"
 #include "support/TargetKinds.h"
@@ -223,6 +224,24 @@ TEST(Cli, BadOptionsAreUsageErrors) {
     // Named as typed, not by the path it was started from; /? as on Windows.
     EXPECT_TRUE(help.out.startsWith("Usage: travenor-cli [options]")) << help.out.left(80).data();
     EXPECT_EQ(cli({"/?"}).out, help.out);
+    EXPECT_EQ(cli({"--help-all"}).out, help.out);
+    // Each command's own help: its use, and its options only.
+    const struct {
+        const char* command;
+        const char* usage;
+        const char* has;
+        const char* lacks;
+    } own[] = {{"report", "report [FILE]", "--rating-factor", "--count"},
+               {"convert", "convert FILE", "--format", "--port"},
+               {"live", "live\n", "--count", "--class"}};
+    for (const auto& c : own) {
+        const CliRun run = cli({c.command, "--help"});
+        EXPECT_EQ(run.exitCode, 0) << c.command;
+        EXPECT_TRUE(run.out.startsWith(QByteArray("Usage: travenor-cli [options] ") + c.usage))
+            << run.out.left(80).data();
+        EXPECT_TRUE(run.out.contains(c.has)) << c.command;
+        EXPECT_FALSE(run.out.contains(c.lacks)) << c.command;
+    }
     for (const char* part :
          {"list", "download", "live", "convert FILE", "Exit codes", "stopped short", "-o, --output",
           "-f, --format", "-q, --quiet", "-p, --port", "-d, --device", "measured_ratio_primary_A"})
@@ -231,6 +250,30 @@ TEST(Cli, BadOptionsAreUsageErrors) {
     const QByteArray examples = help.out.mid(help.out.indexOf("Examples:"));
     for (const char* command : {"list", "download", "live", "convert", "report"})
         EXPECT_GE(examples.count(QByteArray("\n  travenor-cli ") + command), 2) << command;
+}
+
+// Every option a program's help names, its manual page names too.
+TEST(Cli, TheManualPagesNameEveryOption) {
+    const struct {
+        const char* page;
+        QByteArray help;
+    } programs[] = {{"travenor-cli.1", cli({"--help"}).out},
+                    {"travenor-sim.1", QByteArray::fromStdString(sim::simUsage())}};
+    for (const auto& p : programs) {
+        QFile page(QStringLiteral(TRAVENOR_SOURCE_DIR "/packaging/") + p.page);
+        ASSERT_TRUE(page.open(QIODevice::ReadOnly)) << p.page;
+        const QByteArray roff = page.readAll();
+        const QRegularExpression option(QStringLiteral("--[a-z][a-z-]*"));
+        int found = 0;
+        for (const auto& match : option.globalMatch(QString::fromUtf8(p.help))) {
+            ++found;
+            QString escaped = match.captured();
+            escaped.replace(QLatin1Char('-'), QStringLiteral("\\-"));
+            EXPECT_TRUE(roff.contains(escaped.toUtf8()))
+                << p.page << " " << match.captured().toStdString();
+        }
+        EXPECT_GT(found, 10) << p.page;
+    }
 }
 
 // convert: a saved table to data, each outcome with its exit code; list as

@@ -186,7 +186,7 @@ TEST(InstrumentModel, ReportedCounts) {
 TEST(SimOptions, GoodAndBadCommandLines) {
     std::string error;
     auto options = parseSimOptions(
-        {"--link", "/tmp/x", "--records", "500", "--drop-every", "3", "--corrupt-fraction", "0.1",
+        {"--link", "/tmp/x", "--records=500", "--drop-every", "3", "--corrupt-fraction=0.1",
          "--no-line-delay", "--count", "0", "--turnaround", "2.5", "--silent-after-record", "9"},
         error);
     ASSERT_TRUE(options) << error;
@@ -201,6 +201,8 @@ TEST(SimOptions, GoodAndBadCommandLines) {
 
     const std::vector<std::vector<std::string>> bad = {{"--bogus"},
                                                        {"--records"},
+                                                       {"--records="},
+                                                       {"extra"},
                                                        {"--records", "many"},
                                                        {"--records", "-1"},
                                                        {"--corrupt-fraction", "1.5"},
