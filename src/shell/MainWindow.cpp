@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDragEnterEvent>
@@ -439,6 +440,10 @@ void MainWindow::fitInto(const QRect& available) {
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidget(client);
         setCentralWidget(scroll);
+        // The keyboard's way through the controls brings each into view.
+        connect(qApp, &QApplication::focusChanged, scroll, [this](QWidget*, QWidget* now) {
+            if (now != nullptr && client->isAncestorOf(now)) scroll->ensureWidgetVisible(now);
+        });
     }
     // A scroll bar in one direction takes room from the other: where the
     // screen has it, the window grows by the bar so that only one is needed.

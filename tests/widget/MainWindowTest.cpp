@@ -254,6 +254,21 @@ TEST(MainWindow, EveryControlCanBeReachedOnASmallScreen) {
                 fitsView ? place : QRect(place.topLeft(), QSize(1, 1))))
                 << name << " at " << c.scale;
         }
+        // The focus brings its control into view, from either end of the scroll.
+        for (const Control id : layout::tabOrder()) {
+            for (const bool atEnd : {false, true}) {
+                QWidget* widget = w.control(id);
+                for (QScrollBar* bar : {scroll->horizontalScrollBar(), scroll->verticalScrollBar()})
+                    bar->setValue(atEnd ? bar->maximum() : bar->minimum());
+                QApplication::setActiveWindow(&w);
+                w.setFocus();
+                widget->setFocus();
+                QCoreApplication::processEvents();
+                const QRect place(widget->mapTo(scroll->viewport(), QPoint(0, 0)), widget->size());
+                EXPECT_TRUE(scroll->viewport()->rect().intersects(place))
+                    << widget->objectName().toStdString() << " at " << c.scale;
+            }
+        }
         // A refresh keeps the size that fits.
         w.holdWindowSize();
         EXPECT_LE(w.height(), available.height()) << c.scale;
