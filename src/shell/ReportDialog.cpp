@@ -36,6 +36,7 @@
 #include "platform/MessageBox.h"
 #include "platform/SafeFile.h"
 #include "report/PdfReport.h"
+#include "shell/Contrast.h"
 #include "text/NumberText.h"
 
 namespace travenor {
@@ -64,6 +65,12 @@ std::string settingsProblem() {
 }
 
 constexpr qsizetype SUMMARY_MOST = 8;
+// What a faulty row's verdict starts with: the report leaves it out.
+constexpr const char* LEFT_OUT = "left out";
+// The verdicts' hues, made readable on the table's background.
+const QColor FAILING_HUE(200, 0, 0);
+const QColor PASSING_HUE(0, 130, 0);
+const QColor OPEN_HUE(160, 90, 0);
 constexpr qsizetype SUMMARY_ID_MOST = 40;
 
 }  // namespace
@@ -538,16 +545,18 @@ void ReportDialog::refresh() {
         const auto fault = now.faults.find(row);
         const auto at = judgedAt.find(row);
         std::string text;
-        QColor colour(Qt::black);
+        // The words say the state; the colour, readable on the table's own
+        // background in a light theme or a dark one, only helps the eye.
+        QColor colour = palette().color(QPalette::Text);
         if (fault != now.faults.end()) {
-            text = fault->second;
-            colour = QColor(200, 0, 0);
+            text = std::string(LEFT_OUT) + ": " + fault->second;
+            colour = FAILING_HUE;
         } else if (now.job && at != judgedAt.end()) {
             const JudgedCt& ct = now.job->cts[at->second];
             text = std::string(ctVerdictName(ct.verdict)) + ": " + ctVerdictText(ct);
-            colour = failing(ct.verdict)               ? QColor(200, 0, 0)
-                     : ct.verdict == CtVerdict::Passes ? QColor(0, 130, 0)
-                                                       : QColor(160, 90, 0);
+            colour = failing(ct.verdict)               ? FAILING_HUE
+                     : ct.verdict == CtVerdict::Passes ? PASSING_HUE
+                                                       : OPEN_HUE;
             if (said.size() < SUMMARY_MOST) {
                 // The summary keeps one size: a few CTs, each id cut short.
                 QString id = qs(ct.entry.id);
@@ -559,7 +568,7 @@ void ReportDialog::refresh() {
         // The whole of an elided verdict, for the eye and the screen reader.
         verdict->setToolTip(qs(text));
         verdict->setData(Qt::AccessibleTextRole, qs(text));
-        verdict->setForeground(colour);
+        verdict->setForeground(readableOn(colour, palette().color(QPalette::Base)));
     }
     refreshing = false;
     const bool ready = now.job.has_value();
@@ -574,9 +583,9 @@ void ReportDialog::refresh() {
         : !now.jobFault.empty() ? qs(now.jobFault)
         : cts->rowCount() == 0
             ? QStringLiteral("Add a CT: the report needs one at least.")
-            : QStringLiteral("Mend the rows whose verdict column is red to make the report.");
+            : QStringLiteral("Mend the rows whose verdict says \"left out\" to make the report.");
     if (ready && !now.faults.empty())
-        summary += QStringLiteral(" The report leaves out %1, in red.")
+        summary += QStringLiteral(" The report leaves out %1 (\"left out\" in its verdict).")
                        .arg(qs(countText(now.faults.size(), "row", "rows")));
     if (const std::string overdue = calibrationOverdue(job().heading); !overdue.empty())
         summary += QStringLiteral(" Warning: ") + qs(overdue) + QLatin1Char('.');
@@ -663,8 +672,8 @@ void ReportDialog::saveJob() {
     std::map<int, std::string> faults;
     const Job made = job(&faults);
     if (!faults.empty()) {
-        services.messages.show("Mend the rows whose verdict column is red before saving the job.",
-                               "Save job");
+        services.messages.show(
+            "Mend the rows whose verdict says \"left out\" before saving the job.", "Save job");
         return;
     }
     const auto path = services.dialogs.showSave(folder() + "/job.json", JOB_FILTER);
@@ -763,8 +772,8 @@ bool ReportDialog::leaveOutAgreed() {
     if (now.faults.empty() || leavingOutAsked) return true;
     const auto answer = QMessageBox::question(
         this, QStringLiteral("Test report"),
-        QStringLiteral("The report leaves out %1 in red, and says so on page 1. Make it of the "
-                       "others?")
+        QStringLiteral("The report leaves out %1 whose verdict says \"left out\", and says so on "
+                       "page 1. Make it of the others?")
             .arg(qs(countText(now.faults.size(), "row", "rows"))));
     leavingOutAsked = answer == QMessageBox::Yes;
     return leavingOutAsked;
@@ -788,6 +797,11 @@ void ReportDialog::preview() {
     connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
             [&](QPrinter* to) { paintReport(report, h, *to); });
     dialog.exec();
+}
+
+void ReportDialog::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && cts != nullptr) refresh();
 }
 
 void ReportDialog::done(int result) {

@@ -94,6 +94,8 @@ class ReportDialog : public QDialog {
 
   protected:
     void done(int result) override;
+    // A theme changed meanwhile: the verdicts' colours follow its background.
+    void changeEvent(QEvent* event) override;
 
   private:
     void refresh();

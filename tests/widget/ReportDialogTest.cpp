@@ -22,6 +22,7 @@
 
 #include "formats/ExportReader.h"
 #include "formats/JobFile.h"
+#include "shell/Contrast.h"
 #include "shell/ReportDialog.h"
 #include "support/AppFixture.h"
 #include "support/CtDay.h"
@@ -61,7 +62,7 @@ TEST(ReportDialog, VerdictsFollowTheEditsAndThePdfIsTheCommandLines) {
     // Divided by set ratio, without a class yet: nothing to report.
     ASSERT_EQ(cts->rowCount(), 2);
     EXPECT_EQ(cts->item(0, ReportDialog::ID)->text(), "Records 1-24, 600/5 A");
-    EXPECT_EQ(verdict(0), "give the class (0.5, 0.2S, 0.3 ...), or one for the day");
+    EXPECT_EQ(verdict(0), "left out: give the class (0.5, 0.2S, 0.3 ...), or one for the day");
     EXPECT_FALSE(pdfButton->isEnabled());
     // One class for the day: every row takes it and is judged.
     dialog.dayClass()->setCurrentText(QStringLiteral("0.5"));
@@ -90,14 +91,14 @@ TEST(ReportDialog, VerdictsFollowTheEditsAndThePdfIsTheCommandLines) {
     } edits[] = {
         {ReportDialog::RECORDS, "1-3, 5-7", 0, "incomplete: R: incomplete, no record near 120 %",
          false, "Records 4, 8-12 belong to no CT of the job."},
-        {ReportDialog::RECORDS, "30-40", 0, "record 37 of \"30-40\" was not read", true,
+        {ReportDialog::RECORDS, "30-40", 0, "left out: record 37 of \"30-40\" was not read", true,
          "Records 1-12 belong to no CT of the job."},
-        {ReportDialog::RECORDS, "12-14", 1, "record 13 belongs to CT \"Bay 1 feeder\"", true,
-         "Records 1-11, 15-24 belong to no CT of the job."},
-        {ReportDialog::RECORDS, "1-", 0, "\"1-\" is no list of record numbers", true,
+        {ReportDialog::RECORDS, "12-14", 1, "left out: record 13 belongs to CT \"Bay 1 feeder\"",
+         true, "Records 1-11, 15-24 belong to no CT of the job."},
+        {ReportDialog::RECORDS, "1-", 0, "left out: \"1-\" is no list of record numbers", true,
          "Records 1-12 belong to no CT of the job."},
         {ReportDialog::RECORDS, "1-12", 0, "passes", false, ""},
-        {ReportDialog::CLASS, "0.4", 0, "unknown class \"0.4\"", true,
+        {ReportDialog::CLASS, "0.4", 0, "left out: unknown class \"0.4\"", true,
          "Records 1-12 belong to no CT of the job."},
         {ReportDialog::CLASS, "0.5", 0, "passes", false, ""},
     };
@@ -149,8 +150,9 @@ TEST(ReportDialog, VerdictsFollowTheEditsAndThePdfIsTheCommandLines) {
     // not on the first row of that id.
     cts->item(1, ReportDialog::ID)->setText(QStringLiteral("Bay 1 feeder"));
     cts->item(1, ReportDialog::RECORDS)->setText(QStringLiteral("12-24"));
-    EXPECT_EQ(verdict(1).rfind("record 12 belongs to CT \"Bay 1 feeder\"", 0), 0u) << verdict(1);
-    EXPECT_EQ(verdict(0).rfind("record", 0), std::string::npos) << verdict(0);
+    EXPECT_EQ(verdict(1).rfind("left out: record 12 belongs to CT \"Bay 1 feeder\"", 0), 0u)
+        << verdict(1);
+    EXPECT_EQ(verdict(0).rfind("left out", 0), std::string::npos) << verdict(0);
     cts->item(1, ReportDialog::ID)->setText(QStringLiteral("Bay 2 feeder"));
     cts->item(1, ReportDialog::RECORDS)->setText(QStringLiteral("13-24"));
 
@@ -286,7 +288,19 @@ TEST_F(DemoDay, OneClassForTheDayAndAVerdictOnEveryRow) {
     QTableWidget* cts = app->reportDialog()->table();
     cts->item(1, ReportDialog::RECORDS)->setText(QStringLiteral("13-60"));
     const std::vector<std::string> faulty = verdicts();
-    EXPECT_EQ(faulty[1], "record 49 of \"13-60\" was not read");
+    EXPECT_EQ(faulty[1], "left out: record 49 of \"13-60\" was not read");
+    // Each verdict reads at 4.5:1 on the table, in a light theme and a dark one.
+    for (const QColor& base : {QColor(Qt::white), QColor(30, 30, 30)}) {
+        QPalette palette = cts->palette();
+        palette.setColor(QPalette::Base, base);
+        palette.setColor(QPalette::Text, base.lightness() > 128 ? Qt::black : Qt::white);
+        app->reportDialog()->setPalette(palette);
+        for (int row = 0; row < cts->rowCount(); ++row)
+            EXPECT_GE(
+                contrastRatio(cts->item(row, ReportDialog::VERDICT)->foreground().color(), base),
+                READABLE_CONTRAST)
+                << row << " on " << base.name().toStdString();
+    }
     EXPECT_EQ(faulty[3], day[3]);
     ASSERT_TRUE(app->reportDialog()->savePdfTo(pathOf("day.pdf").toStdString()));
 #ifdef TRAVENOR_CLI_PATH
