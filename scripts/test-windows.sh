@@ -301,10 +301,31 @@ wine "$setup" /S
 installed="$WINEPREFIX/drive_c/Program Files/Travenor"
 [ -x "$installed/travenor-cli.exe" ] || { echo "the installer put nothing in Program Files"; exit 1; }
 uninstall='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Travenor'
-for value in InstallLocation EstimatedSize; do
+for value in InstallLocation EstimatedSize QuietUninstallString; do
   wine reg query "$uninstall" /v "$value" 2>/dev/null | grep -q "$value" ||
     { echo "the uninstall entry lacks $value"; exit 1; }
 done
+for value in NoModify NoRepair; do
+  wine reg query "$uninstall" /v "$value" 2>/dev/null | grep -q "$value *REG_DWORD *0x1" ||
+    { echo "the uninstall entry's $value is no REG_DWORD 1"; exit 1; }
+done
+# Started by name from Run and a terminal; offered under Open with for the
+# types it opens, and owner of none of them.
+app_paths='HKLM\Software\Microsoft\Windows\CurrentVersion\App Paths'
+for program in travenor.exe travenor-cli.exe; do
+  wine reg query "$app_paths\$program" 2>/dev/null | grep -i "(Default)" |
+    grep -qi "Program Files.Travenor.$program" ||
+    { echo "no App Paths entry for $program"; exit 1; }
+done
+application='HKLM\Software\Classes\Applications\travenor.exe'
+for type in .txt .doc .csv .json; do
+  wine reg query "$application\SupportedTypes" /v "$type" >/dev/null 2>&1 ||
+    { echo "Open with does not offer the program for $type"; exit 1; }
+done
+! wine reg query 'HKLM\Software\Classes\.csv' 2>/dev/null | grep -qi travenor ||
+  { echo "the installer took .csv over"; exit 1; }
+# The user's remembered fields outlive a silent uninstall.
+wine reg add 'HKCU\Software\Travenor\travenor' /v marker /t REG_SZ /d kept /f >/dev/null 2>&1
 version=$(wine "$installed/travenor-cli.exe" --version | tr -d '\r')
 [ "$version" = "travenor-cli $(sed -n 's/^project(travenor VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)" ] \
   || { echo "installed travenor-cli.exe --version said: $version"; exit 1; }
@@ -354,9 +375,12 @@ done
 wine "$installed/Uninstall.exe" /S
 for _ in $(seq 40); do [ -e "$installed/travenor-cli.exe" ] || break; sleep 0.5; done
 [ ! -e "$installed/travenor-cli.exe" ] || { echo "the uninstaller left the programs"; exit 1; }
-for key in "$uninstall" 'HKLM\Software\The Travenor developers'; do
+for key in "$uninstall" 'HKLM\Software\The Travenor developers' "$app_paths\travenor.exe" \
+  "$app_paths\travenor-cli.exe" "$application"; do
   ! wine reg query "$key" >/dev/null 2>&1 || { echo "the uninstaller left $key"; exit 1; }
 done
+wine reg query 'HKCU\Software\Travenor\travenor' /v marker >/dev/null 2>&1 ||
+  { echo "a silent uninstall removed the user's settings"; exit 1; }
 wineserver -k || true
 echo "installer: installed, ran ($version), uninstalled"
 echo "Windows: $ran passed, 0 failed"

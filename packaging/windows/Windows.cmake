@@ -71,14 +71,62 @@ VIAddVersionKey LegalCopyright \"MIT licence, see LICENSE\"")
 # and the uninstaller leaves no empty key of the vendor's behind.
 set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Travenor)
 set(uninstall_key "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Travenor")
+# NoModify and NoRepair are numbers, as Windows reads them (the template
+# writes them as text); a silent uninstall is named for the tools that use one.
+# Both programs start by name from Run and from a terminal (App Paths), and
+# the window program is offered under Open with for the files it opens,
+# never taking a type over. The key is the current user's, or the machine's
+# for an installation for all users (SHCTX).
+set(app_paths "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths")
+set(application "Software\\Classes\\Applications\\travenor.exe")
 set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS "
   WriteRegStr SHCTX \"${uninstall_key}\" InstallLocation \"$INSTDIR\"
   \${GetSize} \"$INSTDIR\" \"/S=0K\" $0 $1 $2
   IntFmt $0 \"0x%08X\" $0
-  WriteRegDWORD SHCTX \"${uninstall_key}\" EstimatedSize \"$0\"")
+  WriteRegDWORD SHCTX \"${uninstall_key}\" EstimatedSize \"$0\"
+  WriteRegDWORD SHCTX \"${uninstall_key}\" NoModify 1
+  WriteRegDWORD SHCTX \"${uninstall_key}\" NoRepair 1
+  WriteRegStr SHCTX \"${uninstall_key}\" QuietUninstallString '\"$INSTDIR\\Uninstall.exe\" /S'
+  WriteRegStr SHCTX \"${app_paths}\\travenor.exe\" \"\" \"$INSTDIR\\travenor.exe\"
+  WriteRegStr SHCTX \"${app_paths}\\travenor.exe\" Path \"$INSTDIR\"
+  WriteRegStr SHCTX \"${app_paths}\\travenor-cli.exe\" \"\" \"$INSTDIR\\travenor-cli.exe\"
+  WriteRegStr SHCTX \"${app_paths}\\travenor-cli.exe\" Path \"$INSTDIR\"
+  WriteRegStr SHCTX \"${application}\" FriendlyAppName Travenor
+  WriteRegStr SHCTX \"${application}\\shell\\open\\command\" \"\" '\"$INSTDIR\\travenor.exe\" \"%1\"'
+  WriteRegStr SHCTX \"${application}\\SupportedTypes\" .txt \"\"
+  WriteRegStr SHCTX \"${application}\\SupportedTypes\" .doc \"\"
+  WriteRegStr SHCTX \"${application}\\SupportedTypes\" .csv \"\"
+  WriteRegStr SHCTX \"${application}\\SupportedTypes\" .json \"\"")
+# The user's own settings (the report's remembered fields) go only when the
+# user says so; a silent uninstall keeps them.
 set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "
   DeleteRegKey SHCTX \"Software\\${CPACK_PACKAGE_VENDOR}\\Travenor\"
-  DeleteRegKey /ifempty SHCTX \"Software\\${CPACK_PACKAGE_VENDOR}\"")
+  DeleteRegKey /ifempty SHCTX \"Software\\${CPACK_PACKAGE_VENDOR}\"
+  DeleteRegKey SHCTX \"${app_paths}\\travenor.exe\"
+  DeleteRegKey SHCTX \"${app_paths}\\travenor-cli.exe\"
+  DeleteRegKey SHCTX \"${application}\"
+  MessageBox MB_YESNO|MB_ICONQUESTION \"Remove your Travenor settings too (the report's remembered fields)?\" /SD IDNO IDNO keep_settings
+  DeleteRegKey HKCU \"Software\\Travenor\"
+  keep_settings:")
+# Installed for the current user without administrator rights (in the
+# user's own programs folder), or for all users when the setup program runs
+# as administrator: the stock template asks for an administrator always and
+# puts a user's installation in Documents.
+file(READ ${CMAKE_ROOT}/Modules/Internal/CPack/NSIS.template.in nsis_template)
+foreach(change
+    "RequestExecutionLevel admin=>RequestExecutionLevel user"
+    "$DOCUMENTS\\@CPACK_PACKAGE_INSTALL_DIRECTORY@=>$LOCALAPPDATA\\Programs\\@CPACK_PACKAGE_INSTALL_DIRECTORY@")
+  string(REPLACE "=>" ";" change "${change}")
+  list(GET change 0 from)
+  list(GET change 1 to)
+  string(FIND "${nsis_template}" "${from}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "CPack's NSIS template has no '${from}' to change")
+  endif()
+  string(REPLACE "${from}" "${to}" nsis_template "${nsis_template}")
+endforeach()
+file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/nsis/NSIS.template.in "${nsis_template}")
+set(CPACK_MODULE_PATH ${CMAKE_CURRENT_BINARY_DIR}/nsis)
 # The last page can start the program.
 set(CPACK_NSIS_MUI_FINISHPAGE_RUN travenor.exe)
 # The setup program is named as such; the zip keeps the plain name.

@@ -38,7 +38,10 @@ bool waitUntil(const std::function<bool()>& done, qint64 ms) {
 Instrument::Instrument(std::unique_ptr<PortDirectory> directory)
     : port(std::move(directory)), session(port, selection, *this) {
     port.setRefusalHandler([this](int, const std::string& notice) { refusals.push_back(notice); });
-    QObject::connect(&discovery, &QTimer::timeout, [this] { session.discoveryTick(); });
+    QObject::connect(&discovery, &QTimer::timeout, [this] {
+        session.discoveryTick();
+        if (++probes == SEARCH_PROBES) wake();
+    });
     QObject::connect(&poll, &QTimer::timeout, [this] { session.pollTick(); });
     QObject::connect(&downloadTicks, &QTimer::timeout, [this] { session.downloadTick(); });
     session.linkChanged = [this](bool linked) {
@@ -55,8 +58,13 @@ bool Instrument::find(int portNumber) {
     if (portNumber > 0) selection.showPort(portNumber);
     // Every slot starts empty: the output lists whatever the download fills.
     session.restart(portNumber > 0 ? std::optional(portNumber) : std::nullopt);
+    probes = 0;
     discovery.start(SCANNING_PERIOD);
-    return waitUntil([this] { return session.isLinked(); }, 3000);
+    // Counted in the scan's own probes, not in time: on a loaded machine the
+    // ticks, and the replies, come late alike. The hour only bounds a scan
+    // whose timer never fires.
+    return waitUntil([this] { return session.isLinked() || probes >= SEARCH_PROBES; }, 3'600'000) &&
+           session.isLinked();
 }
 
 void Instrument::startLive() {

@@ -49,9 +49,13 @@ class Instrument : private DownloadListener {
     // Each live reading, after its texts are made.
     std::function<void(const DecodedReply&)> readingTaken;
 
+    // The probes a search sends before it gives up: 3 s of the scan's ticks
+    // on an idle machine, longer on a busy one, whose ticks come late.
+    static constexpr int SEARCH_PROBES = 150;
+
     explicit Instrument(std::unique_ptr<PortDirectory> directory);
     // The instrument on port `portNumber` alone, or by the scan over ports
-    // 1 to 16 when it is 0.
+    // 1 to 16 when it is 0; false once SEARCH_PROBES went unanswered.
     bool find(int portNumber);
     // Live readings, asked for twice a second; a download asks for none.
     void startLive();
@@ -60,6 +64,8 @@ class Instrument : private DownloadListener {
     void stop();
 
   private:
+    int probes = 0;  // discovery ticks since the search began
+
     void downloadStarted() override {}
     void noRecordsReported() override {}
     void downloadProgressed(const DownloadProgress& progress) override {
