@@ -313,7 +313,7 @@ done
 # types it opens, and owner of none of them.
 app_paths='HKLM\Software\Microsoft\Windows\CurrentVersion\App Paths'
 for program in travenor.exe travenor-cli.exe; do
-  wine reg query "$app_paths\$program" 2>/dev/null | grep -i "(Default)" |
+  wine reg query "$app_paths\\$program" 2>/dev/null | grep -i "(Default)" |
     grep -qi "Program Files.Travenor.$program" ||
     { echo "no App Paths entry for $program"; exit 1; }
 done

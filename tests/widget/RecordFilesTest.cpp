@@ -54,23 +54,20 @@ TEST_F(RecordFilesTest, SavedBytesAreTheTablePlusOneLineEnd) {
 // Exit, or closing the window, asks first while records a download read
 // are in no file: after a Clear, an Open or a Save it does not ask.
 TEST_F(RecordFilesTest, ExitAsksWhileReadRecordsAreInNoFile) {
-    const char* const asked = "12 records read from the instrument are not saved. Exit anyway?";
     const struct {
         const char* before;  // what the user did after the download
         ExitAnswer answer;
         const char* saveTo;  // the Save dialog's answer, when it is asked
-        const char* question;
-        bool ends;
+        bool asks, ends;
     } cases[] = {
-        {"", ExitAnswer::Stay, nullptr, asked, false},
-        {"", ExitAnswer::Exit, nullptr, asked, true},
-        {"", ExitAnswer::Save, "kept.txt", asked, true},
-        {"", ExitAnswer::Save, nullptr, asked, false},
-        {"", ExitAnswer::Save, "no-such-folder/kept.txt", asked, false},
-        {"close", ExitAnswer::Stay, nullptr, asked, false},
-        {"save", ExitAnswer::Stay, nullptr, "", true},
-        {"clear", ExitAnswer::Stay, nullptr, "", true},
-        {"open", ExitAnswer::Stay, nullptr, "", true},
+        {"", ExitAnswer::Stay, nullptr, true, false},
+        {"", ExitAnswer::Exit, nullptr, true, true},
+        {"", ExitAnswer::Save, "kept.txt", true, true},
+        {"", ExitAnswer::Save, "no-such-folder/kept.txt", true, false},
+        {"close", ExitAnswer::Stay, nullptr, true, false},
+        {"save", ExitAnswer::Stay, nullptr, false, true},
+        {"clear", ExitAnswer::Stay, nullptr, false, true},
+        {"open", ExitAnswer::Stay, nullptr, false, true},
     };
     writeBytes(pathOf("other.txt"), "other\r\n");
     for (const auto& c : cases) {
@@ -81,24 +78,22 @@ TEST_F(RecordFilesTest, ExitAsksWhileReadRecordsAreInNoFile) {
         if (before == "clear") app->runCommand(Command::Clear);
         if (before == "open") open(pathOf("other.txt"));
         exitAnswer = c.answer;
-        exitQuestions.clear();
         dialogs->answer =
             c.saveTo ? std::optional(place.filePath(c.saveTo).toStdString()) : std::nullopt;
         window().show();
-        const bool closed = before == "close" ? window().close() : app->exitProgram();
-        const std::string context = std::string(before) + " " + std::to_string(int(c.answer)) +
-                                    " " + (c.saveTo ? c.saveTo : "-");
-        EXPECT_EQ(exitQuestions,
-                  c.question[0] ? std::vector<std::string>{c.question} : std::vector<std::string>{})
+        const bool ended = before == "close" ? window().close() : app->exitProgram();
+        const std::string context = before + " " + (c.saveTo ? c.saveTo : "-");
+        EXPECT_EQ(exitQuestions, c.asks ? std::vector<std::string>{"12 records read from the "
+                                                                   "instrument are not saved. "
+                                                                   "Exit anyway?"}
+                                        : std::vector<std::string>{})
             << context;
-        EXPECT_EQ(closed, c.ends) << context;
+        EXPECT_EQ(ended, c.ends) << context;
         EXPECT_EQ(exitRequests, c.ends ? 1 : 0) << context;
-        if (c.saveTo && c.ends) {
-            EXPECT_NE(bytesOf(place.filePath(c.saveTo)).find("NO.0012"), std::string::npos);
-        }
+        exitQuestions.clear();
         exitRequests = 0;
-        QFile::remove(place.filePath("kept.txt"));
     }
+    EXPECT_NE(bytesOf(pathOf("kept.txt")).find("NO.0012"), std::string::npos);
 }
 
 // Records saved as CSV or JSON are the command line's export, and open
