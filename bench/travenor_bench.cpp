@@ -1,7 +1,11 @@
 // Measures the program's figures: table build time, download speed against
 // travenor-sim over a pseudo-terminal, CPU use and memory while scanning and
 // while linked. Usage: travenor-bench [table|download|cpu|job|all] [seconds]
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/resource.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -15,8 +19,10 @@
 #include <memory>
 #include <string>
 
+#include "link/CommandFrame.h"
 #include "link/DecodedReply.h"
 #include "link/LinkSupervisor.h"
+#include "link/ReplyFrame.h"
 #include "model/RecordStore.h"
 #include "platform/QtSerialPort.h"
 #include "platform/SystemPortDirectory.h"
@@ -112,15 +118,55 @@ double downloadSeconds(const QStringList& simOptions, int records) {
     int stored = 0;
     for (int n = 1; n <= records && n <= RecordStore::LAST_SLOT; ++n)
         stored += !app.store().isEmpty(n);
-    std::printf("  %d of %d records stored\n", stored, records);
+    if (stored != records) std::printf("  only %d of %d records stored\n", stored, records);
+    return seconds;
+}
+
+// The simulator's own floor: a bare client that asks for each record the
+// moment the last reply is whole, with nothing of the program between.
+double floorSeconds(const QStringList& simOptions, int records) {
+    QStringList args = simOptions;
+    args << "--records" << QString::number(records);
+    test::SimProcess sim(args);
+    const int fd = sim.started ? ::open(sim.path().c_str(), O_RDWR | O_NOCTTY) : -1;
+    if (fd < 0) return -1;
+    termios raw{};
+    ::tcgetattr(fd, &raw);
+    ::cfmakeraw(&raw);
+    ::tcsetattr(fd, TCSANOW, &raw);
+    QElapsedTimer clock;
+    clock.start();
+    for (int n = 1; n <= records; ++n) {
+        const auto request = CommandFrame::forValue(n).bytes;
+        if (::write(fd, request.data(), request.size()) != static_cast<ssize_t>(request.size()))
+            return -1;
+        std::size_t got = 0;
+        while (got < ReplyFrame::SIZE) {
+            pollfd in{fd, POLLIN, 0};
+            char bytes[64];
+            if (::poll(&in, 1, 2000) <= 0) return -1;
+            const ssize_t n = ::read(fd, bytes, sizeof bytes);
+            if (n <= 0) return -1;
+            got += static_cast<std::size_t>(n);
+        }
+    }
+    const double seconds = clock.nsecsElapsed() / 1e9;
+    ::close(fd);
     return seconds;
 }
 
 void benchDownload() {
-    const double lineRate = downloadSeconds({"--turnaround", "0"}, 4000);
-    std::printf(
-        "4000 records at line rate (turnaround 0): %.2f s; line limit 25.00 s; ratio %.3f\n",
-        lineRate, 25.0 / lineRate);
+    // Side by side in one run: the program against the simulator's floor,
+    // at line rate, and on adapters whose latency timer holds each reply.
+    std::printf("4000 records at line rate (turnaround 0):\n");
+    std::printf("  adapter latency  floor (s)  program (s)  floor / program\n");
+    for (const int latency : {0, 1, 2, 4, 16}) {
+        const QStringList sim = {"--turnaround", "0", "--adapter-latency",
+                                 QString::number(latency)};
+        const double floor = floorSeconds(sim, 4000);
+        const double program = downloadSeconds(sim, 4000);
+        std::printf("  %12d ms  %9.2f  %11.2f  %15.3f\n", latency, floor, program, floor / program);
+    }
     const double withTurnaround = downloadSeconds({"--turnaround", "1"}, 4000);
     std::printf("4000 records at line rate, 1 ms turnaround: %.2f s\n", withTurnaround);
     const double fast = downloadSeconds({"--no-line-delay", "--turnaround", "0"}, 4000);

@@ -192,6 +192,18 @@ grep -q "stopped after record 17 of 40: the instrument did not answer" "$work/er
 stop_sim
 expect_exit 1 "a port with no device" wine_cli download --port 5 --quiet
 grep -q "cannot open COM5" "$work/err" || { cat "$work/err"; exit 1; }
+# A USB serial adapter behind COM3 whose latency timer holds each reply
+# 16 ms: list says what it costs; at 1 ms it says nothing.
+ftdi='HKLM\System\CurrentControlSet\Enum\FTDIBUS\VID_0403+PID_6001+TEST\0000\Device Parameters'
+wine reg add "$ftdi" /v PortName /t REG_SZ /d COM3 /f >/dev/null 2>&1
+for timer in 16 1; do
+  wine reg add "$ftdi" /v LatencyTimer /t REG_DWORD /d "$timer" /f >/dev/null 2>&1
+  expect_exit 0 "list with an adapter of $timer ms" wine_cli list
+  told=$(grep -c '^ 3 .*about 89 s instead of 25 s' "$work/out" || true)
+  [ "$told" = "$([ "$timer" = 16 ] && echo 1 || echo 0)" ] ||
+    { echo "list with an adapter of $timer ms on COM3 said:"; cat "$work/out"; exit 1; }
+done
+wine reg delete 'HKLM\System\CurrentControlSet\Enum\FTDIBUS' /f >/dev/null 2>&1
 echo "travenor-cli.exe: $cli_checks exit codes as they should be"
 if [ -s "$work/unheard.log" ]; then
   echo "runs made again since Wine put none of their bytes on COM3:"; cat "$work/unheard.log"

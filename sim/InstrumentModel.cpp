@@ -300,6 +300,7 @@ std::optional<InstrumentModel::Reply> InstrumentModel::respond(const CommandFram
     if (f.strayEvery > 0 && repliesMade % f.strayEvery == 0) reply.bytes = {0x00, 0xAA, 0x64};
     reply.bytes.insert(reply.bytes.end(), frame.bytes.begin(), frame.bytes.end());
     reply.delayMs = (settings.lineRate ? LINE_MS : 0.0) + settings.turnaroundMs + f.lateMs;
+    if (reply.bytes.size() < ADAPTER_BUFFER) reply.delayMs += settings.adapterLatencyMs;
     return reply;
 }
 

@@ -36,6 +36,9 @@ struct Config {
     Faults faults;
     double turnaroundMs = 1.0;
     bool lineRate = true;  // the line's own time: 24 bytes at 38400 baud 8N1 = 6.25 ms
+    // A USB serial adapter's latency timer: it holds a reply that does not
+    // fill its buffer until this long after the reply's last byte.
+    double adapterLatencyMs = 0;
 };
 
 // A protocol-true stand-in for the test set: answers each command frame the
@@ -61,6 +64,8 @@ class InstrumentModel {
     const Config& config() const { return settings; }
 
     static constexpr double LINE_MS = 24 * 10 * 1000.0 / 38400.0;
+    // The adapter's buffer: a reply of this many bytes goes on at once.
+    static constexpr std::size_t ADAPTER_BUFFER = 62;
 
     static std::vector<ReplyFrame> generateRecords(int count, std::uint32_t seed);
     // A day of CT tests: four three-phase CTs, each phase at the points of

@@ -43,6 +43,8 @@ Options:
                            phases, each at the points of its class)
   --turnaround MS          instrument turnaround time in ms (default 1)
   --no-line-delay          answer at once instead of at line rate (6.25 ms a exchange)
+  --adapter-latency MS     play a USB serial adapter whose latency timer holds each
+                           reply MS after its last byte (16 on most adapters)
   --count N                report N as the record count (0, 4001, 40000 ...)
   --drop-fraction F        drop this share of replies (0 to 1)
   --drop-every K           drop every K-th reply
@@ -108,6 +110,7 @@ std::optional<SimOptions> parseSimOptions(const std::vector<std::string>& args,
         {"seed", whole(options.config.seed, 0, 4294967295L)},
         {"record-file", text(options.config.recordFile)},
         {"turnaround", nonNegative(options.config.turnaroundMs)},
+        {"adapter-latency", nonNegative(options.config.adapterLatencyMs)},
         {"count",
          [&](const std::string& v) {
              return whole(count, 0, 65535)(v) && (f.reportedCount = count, true);

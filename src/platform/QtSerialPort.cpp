@@ -30,7 +30,7 @@ namespace {
 // device that has no such setting (a pseudo-terminal) refuses, and nothing
 // else changes.
 #ifdef __linux__
-bool askLowLatency(int fd) {
+bool askLowLatencyOf(int fd) {
     serial_struct info{};
     if (::ioctl(fd, TIOCGSERIAL, &info) != 0) return false;
     if ((info.flags & ASYNC_LOW_LATENCY) != 0) return true;
@@ -40,6 +40,15 @@ bool askLowLatency(int fd) {
 #endif
 
 }  // namespace
+
+bool askLowLatency(QSerialPort& port) {
+#ifdef __linux__
+    return port.isOpen() && askLowLatencyOf(static_cast<int>(port.handle()));
+#else
+    (void)port;
+    return false;
+#endif
+}
 
 #ifndef _WIN32
 // Whether this process may open one more file. Qt's serial port takes a
@@ -129,11 +138,7 @@ bool QtSerialPort::open(int number, const LineSettings& settings) {
         return false;
     }
     refusals.erase(device);
-#ifdef __linux__
-    lowLatency = askLowLatency(static_cast<int>(port.handle()));
-#else
-    lowLatency = false;
-#endif
+    lowLatency = askLowLatency(port);
     if (device != lastOpened)
         qCInfo(logLink).noquote() << "port" << number << "opened:" << QString::fromStdString(device)
                                   << (lowLatency ? "(low latency)" : "(no low latency)");

@@ -62,4 +62,9 @@ class QtSerialPort : public QObject, public SerialPort {
 // holds it.
 std::string refusalNotice(int number, const std::string& device);
 
+// Asks the driver of an open port to hand each byte on at once (Linux:
+// ASYNC_LOW_LATENCY, which a USB serial adapter's driver maps to a 1 ms
+// latency timer); whether it was granted.
+bool askLowLatency(QSerialPort& port);
+
 }  // namespace travenor

@@ -1,5 +1,6 @@
 #include "shell/Application.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
@@ -52,6 +53,48 @@ ExitAnswer askInBox(QWidget& window, const std::string& question) {
                                                                 : ExitAnswer::Stay;
 }
 
+// The offer to lower an adapter's latency timer: the system's elevation
+// prompt on Windows; the udev rule to install on Linux, shown and copied,
+// never run.
+void offerInBox(QWidget& window, const AdapterLatency& latency, const std::string& cost) {
+    const QString said =
+        QStringLiteral("The USB serial adapter %1: %2.\n\n")
+            .arg(QString::fromStdString(latency.adapter), QString::fromStdString(cost));
+#ifdef Q_OS_WIN
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Serial adapter"),
+                    said + QStringLiteral("Set its latency timer to 1 ms? Windows asks for an "
+                                          "administrator's consent; then unplug the adapter and "
+                                          "plug it in again."),
+                    QMessageBox::NoButton, &window);
+    QPushButton* set = box.addButton(QStringLiteral("&Set to 1 ms"), QMessageBox::AcceptRole);
+    box.addButton(QStringLiteral("&Not now"), QMessageBox::RejectRole);
+    box.exec();
+    if (box.clickedButton() != set) return;
+    const std::string refused = lowerLatencyAsAdministrator(latency);
+    QMessageBox::information(
+        &window, QStringLiteral("Serial adapter"),
+        refused.empty() ? QStringLiteral("The latency timer is set to 1 ms. Unplug the adapter "
+                                         "and plug it in again for it to take effect.")
+                        : QStringLiteral("The latency timer was not changed: %1.")
+                              .arg(QString::fromStdString(refused)));
+#else
+    const QString rule = QString::fromStdString(latencyFix(latency));
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Serial adapter"),
+                    said +
+                        QStringLiteral("To give it 1 ms each time it is plugged in, install "
+                                       "this rule as root in "
+                                       "/etc/udev/rules.d/99-travenor-latency.rules, then "
+                                       "plug the adapter in again:\n\n") +
+                        rule,
+                    QMessageBox::NoButton, &window);
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QPushButton* copy = box.addButton(QStringLiteral("&Copy the rule"), QMessageBox::ActionRole);
+    box.addButton(QMessageBox::Close);
+    box.exec();
+    if (box.clickedButton() == copy) QGuiApplication::clipboard()->setText(rule + '\n');
+#endif
+}
+
 }  // namespace
 
 Application::Application(std::unique_ptr<SerialPort> port, ApplicationOptions options)
@@ -71,6 +114,16 @@ Application::Application(std::unique_ptr<SerialPort> port, ApplicationOptions op
           options.askBeforeExit
               ? options.askBeforeExit
               : [this](const std::string& question) { return askInBox(*mainWindow, question); }),
+      latencyOf(options.latencyOf ? options.latencyOf
+                                  : [](const std::string& device) { return adapterLatency(device); }),
+      offerLatencyFix(options.offerLatencyFix
+                          ? options.offerLatencyFix
+                          : [this](const AdapterLatency& latency, const std::string& cost) {
+                                // On its own turn of the event loop, not in the tick that linked.
+                                QTimer::singleShot(0, mainWindow.get(), [this, latency, cost] {
+                                    offerInBox(*mainWindow, latency, cost);
+                                });
+                            }),
       programFolder(options.programFolder),
       installed(options.installed),
       messagesInjected(options.messages != nullptr) {
@@ -102,6 +155,7 @@ Application::Application(std::unique_ptr<SerialPort> port, ApplicationOptions op
     });
     connect(mainWindow.get(), &MainWindow::commandRequested, this, &Application::runCommand);
     mainWindow->closeAllowed = [this] { return exitProgram(); };
+    programCore->session().linkChanged = [this](bool linked) { linkChanged(linked); };
     files->pathChosen = [this](const std::string& path) {
         if (installed)
             QSettings().setValue(QStringLiteral("records/folder"),
@@ -245,6 +299,22 @@ void Application::routeToolbarButton(Command command) {
         qCWarning(logFiles) << "a command failed:" << failure.what();
         messages->show(std::string("The command failed: ") + failure.what(), "Travenor");
     }
+}
+
+void Application::linkChanged(bool linked) {
+    const std::optional<int> number = windowViews->selectedPort();
+    const std::string device = linked && number ? serialPort->deviceName(*number) : std::string();
+    const auto latency = device.empty() ? std::nullopt : latencyOf(device);
+    const std::string cost = latency ? latencyCost(latency->milliseconds) : std::string();
+    if (cost.empty()) {
+        mainWindow->showAdapterLatency({});
+        return;
+    }
+    qCInfo(logLink).noquote() << "the adapter of" << QString::fromStdString(device)
+                              << "holds replies" << latency->milliseconds << "ms";
+    mainWindow->showAdapterLatency("The serial adapter of port " + std::to_string(*number) + " (" +
+                                   device + "): " + cost + ".");
+    if (latencyOffered.insert(latency->adapter).second) offerLatencyFix(*latency, cost);
 }
 
 bool Application::exitProgram() {

@@ -6,8 +6,11 @@
 #include <QRect>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 
+#include "platform/AdapterLatency.h"
 #include "shell/Command.h"
 #include "shell/PortNotices.h"
 #include "shell/PrintRangeDialog.h"
@@ -55,6 +58,11 @@ struct ApplicationOptions {
     // What Exit asks while records read from the instrument are not saved;
     // a box with Save as its default when empty.
     std::function<ExitAnswer(const std::string& question)> askBeforeExit;
+    // The USB serial adapter behind a device, and the offer to lower its
+    // latency timer (made once for each adapter); the system's, and a box,
+    // when empty.
+    std::function<std::optional<AdapterLatency>(const std::string& device)> latencyOf;
+    std::function<void(const AdapterLatency& latency, const std::string& cost)> offerLatencyFix;
 };
 
 // The composition root: makes the window, its views and the components, and
@@ -114,6 +122,9 @@ class Application : public QObject {
     bool exitProgram();
 
   private:
+    // The instrument answered, or fell silent: the adapter of the port it
+    // answers on is looked at.
+    void linkChanged(bool linked);
     void refuseDuringDownload();
     void wireTimers();
     void printRangeOk();
@@ -131,6 +142,9 @@ class Application : public QObject {
     std::shared_ptr<Printer> printer;
     std::function<void()> endProgram;
     std::function<ExitAnswer(const std::string&)> askBeforeExit;
+    std::function<std::optional<AdapterLatency>(const std::string&)> latencyOf;
+    std::function<void(const AdapterLatency&, const std::string&)> offerLatencyFix;
+    std::set<std::string> latencyOffered;  // the adapters offered the fix this run
     std::string programFolder;
     bool installed = false;
     bool messagesInjected = false;

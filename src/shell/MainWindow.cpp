@@ -458,7 +458,15 @@ void MainWindow::fitInto(const QRect& available) {
 }
 
 void MainWindow::showPortRefusal(const std::string& notice) {
-    control(Control::ConnectionPanel)->setToolTip(QString::fromStdString(notice));
+    portNotice = notice;
+    showAdapterLatency(latencyNotice);
+}
+
+void MainWindow::showAdapterLatency(const std::string& notice) {
+    latencyNotice = notice;
+    const std::string both =
+        portNotice + (portNotice.empty() || notice.empty() ? "" : "\n") + notice;
+    control(Control::ConnectionPanel)->setToolTip(QString::fromStdString(both));
 }
 
 void MainWindow::holdWindowSize() {

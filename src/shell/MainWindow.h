@@ -70,6 +70,9 @@ class MainWindow : public QMainWindow {
     // A port that would not open, told without blocking: the status bar's
     // connection panel carries it as its tooltip.
     void showPortRefusal(const std::string& notice);
+    // What the adapter of the port in use costs a download, beside it in
+    // that tooltip; empty when there is nothing to tell.
+    void showAdapterLatency(const std::string& notice);
 
     // The port box and the port status change with every step of the scan,
     // faster than anyone reads them. Their new text is theirs at once for the
@@ -112,6 +115,7 @@ class MainWindow : public QMainWindow {
     bool hasTrait(Control id, layout::Trait trait) const;
 
     QWidget* client = nullptr;
+    std::string portNotice, latencyNotice;  // the connection panel's tooltip
     std::array<QWidget*, CONTROL_COUNT> widgets{};
     // What each control does beyond its kind, from its layout row.
     std::array<unsigned, CONTROL_COUNT> traits{};

@@ -35,6 +35,9 @@ struct AppFixture : ::testing::Test {
     // What Exit asked before it ended, and the answer it gets.
     std::vector<std::string> exitQuestions;
     ExitAnswer exitAnswer = ExitAnswer::Exit;
+    // The adapter behind every port, and the offers to lower its timer.
+    std::optional<AdapterLatency> latency;
+    int latencyOffers = 0;
     sim::SimPort* port = nullptr;
     std::unique_ptr<Application> app;
 
@@ -60,6 +63,10 @@ struct AppFixture : ::testing::Test {
         options.fileDialogs = dialogs;
         options.printer = printer;
         options.exitProgram = [this] { ++exitRequests; };
+        options.latencyOf = [this](const std::string&) { return latency; };
+        options.offerLatencyFix = [this](const AdapterLatency&, const std::string&) {
+            ++latencyOffers;
+        };
         options.askBeforeExit = [this](const std::string& question) {
             exitQuestions.push_back(question);
             return exitAnswer;

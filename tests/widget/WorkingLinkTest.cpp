@@ -195,6 +195,28 @@ TEST_F(WorkingLink, PortBoxTooltipNamesTheDevice) {
     EXPECT_FALSE(port.devicePresent(3));
 }
 
+// An adapter whose latency timer is above 2 ms is told in the status bar's
+// tooltip while linked, and its fix is offered once; one of 1 ms is not.
+TEST_F(WorkingLink, ASlowAdapterIsToldAndItsFixOfferedOnce) {
+    const auto tip = [this] { return window().findChild<QWidget*>("Panel1")->toolTip(); };
+    const struct {
+        int milliseconds;
+        bool told;
+    } adapters[] = {{16, true}, {1, false}};
+    for (const auto& a : adapters) {
+        latency = AdapterLatency{"FTDIBUS\\VID_0403+PID_6001+A1", a.milliseconds, "key"};
+        latencyOffers = 0;
+        for (int round = 0; round < 2; ++round) {
+            connect();
+            EXPECT_EQ(tip().contains("about 89 s instead of 25 s"), a.told) << a.milliseconds;
+            for (int tick = 0; tick <= 31; ++tick) discovery();  // silent: the link is lost
+            ASSERT_FALSE(supervisor().isLinked());
+            EXPECT_TRUE(tip().isEmpty());
+        }
+        EXPECT_EQ(latencyOffers, a.told ? 1 : 0) << a.milliseconds;
+    }
+}
+
 // The in-process port with line timing: an exchange takes the line's 6.25 ms
 // plus the instrument's turnaround, delivered through the event loop.
 TEST(SimPortTiming, ExchangeTakesTheLineTimePlusTurnaround) {

@@ -115,6 +115,12 @@ TEST(InstrumentModel, TimingOfAnExchange) {
     InstrumentModel model(c);
     EXPECT_DOUBLE_EQ(InstrumentModel::LINE_MS, 6.25);
     EXPECT_DOUBLE_EQ(ask(model, 30000)->delayMs, 6.25 + 2 + 30);
+    // An adapter's latency timer holds a 20-byte reply, which does not fill
+    // its buffer.
+    c.faults.lateMs = 0;
+    c.adapterLatencyMs = 16;
+    InstrumentModel adapter(c);
+    EXPECT_DOUBLE_EQ(ask(adapter, 30000)->delayMs, 6.25 + 2 + 16);
 }
 
 // Each fault knob, by what a series of 100 requests sees.
