@@ -1,5 +1,6 @@
 #include "link/LinkSupervisor.h"
 
+#include <cmath>
 #include <utility>
 
 #include "link/CommandFrame.h"
@@ -18,7 +19,10 @@ LinkSupervisor::LinkSupervisor(SerialLink& link, PortSelection& selection,
       lastPort(SerialLink::LAST_PORT) {}
 
 void LinkSupervisor::discoveryTick() {
-    if (!linked) {
+    if (!linked && waitingTicks > 0) {
+        // The port stays open: its adapter still holds the answer.
+        --waitingTicks;
+    } else if (!linked) {
         // A box that holds no number (the user typed into it) restarts the scan at port 1.
         const auto current = selection.selectedPort();
         int next = current && *current < lastPort ? *current + 1 : firstPort;
@@ -27,6 +31,10 @@ void LinkSupervisor::discoveryTick() {
         qCDebug(logScan) << "probing port" << next;
         link.openPort();
         link.sendCommand(PROBE_COMMAND_BASE + next);
+        // A USB serial adapter with a 16 ms latency timer hands the reply on
+        // 22 ms after the request: past the tick, and lost to the next port.
+        const double answered = EXCHANGE_MS + link.replyHoldMs(next);
+        waitingTicks = static_cast<int>(std::ceil(answered / SCAN_TICK_MS)) - 1;
     }
     if (silent < SILENT_TICKS_CAP + 1) ++silent;
     if (silent > TOLERATED_SILENT_TICKS) {

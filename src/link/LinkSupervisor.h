@@ -14,6 +14,10 @@ class LinkSupervisor {
   public:
     static constexpr std::int16_t TOLERATED_SILENT_TICKS = 30;
     static constexpr std::int16_t SILENT_TICKS_CAP = 1300;
+    // The scan's tick, and one exchange on the line (a 4-byte request and a
+    // 20-byte reply at 38400 baud).
+    static constexpr int SCAN_TICK_MS = 20;
+    static constexpr double EXCHANGE_MS = 6.25;
 
     // `downloading` tells whether a download holds the line; no live reading
     // is asked for then.
@@ -22,8 +26,9 @@ class LinkSupervisor {
     // Scans port `number` alone instead of ports 1 to 16 (the user named it).
     void scanOnly(int number) { firstPort = lastPort = number; }
 
-    // Timer2: while unlinked, moves to the next port and probes it; always
-    // counts a tick of silence.
+    // Timer2: while unlinked, moves to the next port and probes it, or stays
+    // a tick more on a port whose adapter holds the reply past the tick;
+    // always counts a tick of silence.
     void discoveryTick();
     // Timer3: asks for a live reading while linked and not downloading.
     void pollTick();
@@ -44,6 +49,7 @@ class LinkSupervisor {
     bool linked = false;
     bool answered = false;
     std::int16_t silent = 0;
+    int waitingTicks = 0;  // ticks the probe of this port may still be answered in
     int firstPort;
     int lastPort;
 };

@@ -31,6 +31,8 @@ class SerialLink {
     std::optional<ReplyFrame> receiveStep();
 
     bool portOpen() const { return port.isOpen(); }
+    // How long the adapter of port `number` holds a reply after its last byte.
+    int replyHoldMs(int number) { return port.replyHoldMs(number); }
     // True only while sendCommand is writing.
     bool isSending() const { return sending; }
     // Forgets a send that never finished (the program starting over).

@@ -18,6 +18,7 @@
 #include <sys/ioctl.h>
 #endif
 
+#include "platform/AdapterLatency.h"
 #include "platform/Log.h"
 
 namespace travenor {
@@ -146,6 +147,15 @@ bool QtSerialPort::open(int number, const LineSettings& settings) {
     // Stale input is not flushed by open() in this Qt.
     port.clear(QSerialPort::AllDirections);
     return true;
+}
+
+int QtSerialPort::replyHoldMs(int number) {
+    const std::string device = directory->deviceFor(number);
+    if (device.empty()) return 0;
+    const auto known = holds.find(device);
+    if (known != holds.end()) return known->second;
+    const auto latency = adapterLatency(device);
+    return holds[device] = latency ? latency->milliseconds : 0;
 }
 
 void QtSerialPort::close() {

@@ -27,6 +27,8 @@ class QtSerialPort : public QObject, public SerialPort {
     std::string deviceName(int number) const override;
     bool devicePresent(int number) const override;
     std::string refusalOf(int number) const override;
+    // Read once a device, where its driver keeps the adapter's timer.
+    int replyHoldMs(int number) override;
     void setRefusalHandler(std::function<void(int, const std::string&)> told) override;
 
     // Why the last open of port `number` failed, in Qt's words ("No such
@@ -55,6 +57,7 @@ class QtSerialPort : public QObject, public SerialPort {
     std::string lastOpened;
     unsigned errorToldFor = 0;
     bool lowLatency = false;
+    std::map<std::string, int> holds;  // replyHoldMs by device
 };
 
 // Why a device that exists would not open, for the user, in the words of

@@ -50,6 +50,10 @@ class SerialPort {
     // Why the device behind port `number` would not open, in words for the
     // user ("" when it opened or was not tried).
     virtual std::string refusalOf(int /*number*/) const { return {}; }
+    // How long the adapter behind port `number` holds a short reply after
+    // its last byte (a USB serial adapter's latency timer); 0 for a port
+    // that hands bytes on at once.
+    virtual int replyHoldMs(int /*number*/) { return 0; }
     // Told once per device and run when a device exists but refuses to open
     // (no permission, held by another program); the scan goes on meanwhile.
     virtual void setRefusalHandler(

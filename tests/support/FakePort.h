@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <set>
 
 #include "platform/SerialPort.h"
@@ -23,6 +24,7 @@ class FakePort : public SerialPort {
     std::size_t threshold = 0;
     std::function<void()> handler;
     std::function<void()> onWrite;  // runs inside write(), for re-entry tests
+    std::map<int, int> holds;       // replyHoldMs by port number
 
     bool open(int number, const LineSettings& settings) override {
         opens.push_back(number);
@@ -42,6 +44,7 @@ class FakePort : public SerialPort {
         written.insert(written.end(), bytes.begin(), bytes.end());
         if (onWrite) onWrite();
     }
+    int replyHoldMs(int number) override { return holds.count(number) ? holds[number] : 0; }
     void clearInput() override { received.clear(); }
     std::size_t bytesWaiting() const override { return received.size(); }
     std::vector<std::uint8_t> read(std::size_t maxBytes) override {

@@ -39,6 +39,26 @@ TEST_F(LinkSupervisorTest, ScanMovesToTheNextPortAndProbesIt) {
     }
 }
 
+// A port whose adapter holds the reply past the tick keeps the scan for as
+// many ticks as the answer takes: 6.25 ms on the line and the hold.
+TEST_F(LinkSupervisorTest, TheScanWaitsOnAPortWhoseAdapterHoldsTheReply) {
+    const struct {
+        int holdMs;
+        int ticksOnPort;
+    } cases[] = {{0, 1}, {13, 1}, {14, 2}, {16, 2}, {40, 3}};
+    for (const auto& c : cases) {
+        port.holds[2] = c.holdMs;
+        views.port = "1";
+        int ticks = 0;
+        do {
+            supervisor.discoveryTick();
+            ++ticks;
+        } while (views.port == "2");
+        EXPECT_EQ(ticks - 1, c.ticksOnPort) << c.holdMs;
+        EXPECT_EQ(port.opens.back(), 3) << c.holdMs;
+    }
+}
+
 TEST_F(LinkSupervisorTest, LinkedTickOnlyCounts) {
     views.port = "4";
     link.openPort();
