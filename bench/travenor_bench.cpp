@@ -95,7 +95,16 @@ void benchTable() {
         total / runs, worst, runs);
 }
 
-double downloadSeconds(const QStringList& simOptions, int records) {
+// The system's port, whose driver says the adapter holds each reply `hold`
+// ms, as the simulator plays it.
+struct AdapterPort : QtSerialPort {
+    AdapterPort(std::unique_ptr<PortDirectory> directory, int hold)
+        : QtSerialPort(std::move(directory)), hold(hold) {}
+    int replyHoldMs(int) override { return hold; }
+    int hold;
+};
+
+double downloadSeconds(const QStringList& simOptions, int records, int adapterHold = 0) {
     QStringList args = simOptions;
     args << "--records" << QString::number(records);
     test::SimProcess sim(args);
@@ -104,8 +113,9 @@ double downloadSeconds(const QStringList& simOptions, int records) {
         return -1;
     }
     QTemporaryDir folder;
-    Application app(std::make_unique<QtSerialPort>(std::make_unique<FixedPortDirectory>(
-                        std::map<int, std::string>{{5, sim.path()}})),
+    Application app(std::make_unique<AdapterPort>(std::make_unique<FixedPortDirectory>(
+                                                      std::map<int, std::string>{{5, sim.path()}}),
+                                                  adapterHold),
                     options(folder));
     app.start();
     if (!test::waitFor([&] { return app.supervisor().isLinked(); }, 10000)) return -1;
@@ -164,7 +174,7 @@ void benchDownload() {
         const QStringList sim = {"--turnaround", "0", "--adapter-latency",
                                  QString::number(latency)};
         const double floor = floorSeconds(sim, 4000);
-        const double program = downloadSeconds(sim, 4000);
+        const double program = downloadSeconds(sim, 4000, latency);
         std::printf("  %12d ms  %9.2f  %11.2f  %15.3f\n", latency, floor, program, floor / program);
     }
     const double withTurnaround = downloadSeconds({"--turnaround", "1"}, 4000);
