@@ -31,6 +31,12 @@ measure() {  # pid label
     'BEGIN { printf "%s: %.2f%% of one core over %d s, resident %d KiB\n", l, 100 * (a - b) / hz / s, s, r }'
 }
 
+# The floor: a bare Qt window woken by the same timers, in the same run.
+DISPLAY=$display "$build/bench/travenor-bare-timers" &
+program=$!
+measure "$program" "bare Qt window, same timers"
+kill "$program"; wait "$program" 2>/dev/null || true
+
 DISPLAY=$display "$build/travenor" &
 program=$!
 measure "$program" "scanning, no instrument"

@@ -5,11 +5,18 @@
 
 namespace travenor {
 
-RecordStore::RecordStore() : slotRecords(LAST_SLOT + 1) {}
+RecordStore::RecordStore() : slotRecords(LAST_SLOT + 1) {
+    filled = static_cast<std::size_t>(
+        std::count_if(slotRecords.begin(), slotRecords.end(),
+                      [](const Record& r) { return r.slot == Record::Slot::Filled; }));
+}
 
 bool RecordStore::store(int n, Record record) {
     if (!hasSlot(n)) return false;
-    slotRecords[static_cast<std::size_t>(n)] = std::move(record);
+    Record& slot = slotRecords[static_cast<std::size_t>(n)];
+    filled -= slot.slot == Record::Slot::Filled;
+    slot = std::move(record);
+    filled += slot.slot == Record::Slot::Filled;
     return true;
 }
 
@@ -18,6 +25,7 @@ bool RecordStore::markEmpty(int n) {
     // The ratio is left as it was: an empty slot is known by its mark alone.
     const MeasuredRatio ratio = slotRecords[static_cast<std::size_t>(n)].ratio;
     Record& slot = slotRecords[static_cast<std::size_t>(n)];
+    filled -= slot.slot == Record::Slot::Filled;
     slot = Record{};
     slot.slot = Record::Slot::Emptied;
     slot.ratio = ratio;
@@ -47,8 +55,9 @@ RecordSet RecordStore::records() const {
 }
 
 bool RecordStore::holdsRecords() const {
-    return std::any_of(slotRecords.begin() + FIRST_SLOT + 1, slotRecords.end(),
-                       [](const Record& r) { return r.slot == Record::Slot::Filled; });
+    // Counted as slots change: the window asks on every status refresh.
+    const std::size_t inSlotZero = slotRecords[FIRST_SLOT].slot == Record::Slot::Filled;
+    return filled > inSlotZero;
 }
 
 void RecordStore::replaceWith(const RecordSet& set) {

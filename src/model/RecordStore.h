@@ -36,6 +36,7 @@ class RecordStore {
 
   private:
     std::vector<Record> slotRecords;
+    std::size_t filled = 0;  // slots that hold a record, slot 0 included
 };
 
 }  // namespace travenor
