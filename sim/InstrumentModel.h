@@ -7,6 +7,7 @@
 
 #include "link/CommandFrame.h"
 #include "link/ReplyFrame.h"
+#include "platform/AdapterLatency.h"
 
 namespace travenor::sim {
 
@@ -63,7 +64,7 @@ class InstrumentModel {
     long reportedCount() const;
     const Config& config() const { return settings; }
 
-    static constexpr double LINE_MS = 24 * 10 * 1000.0 / 38400.0;
+    static constexpr double LINE_MS = EXCHANGE_MS;
     // The adapter's buffer: a reply of this many bytes goes on at once.
     static constexpr std::size_t ADAPTER_BUFFER = 62;
 

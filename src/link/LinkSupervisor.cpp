@@ -6,6 +6,7 @@
 #include "link/CommandFrame.h"
 #include "link/PortSelection.h"
 #include "link/SerialLink.h"
+#include "platform/AdapterLatency.h"
 #include "platform/Log.h"
 
 namespace travenor {

@@ -14,10 +14,8 @@ class LinkSupervisor {
   public:
     static constexpr std::int16_t TOLERATED_SILENT_TICKS = 30;
     static constexpr std::int16_t SILENT_TICKS_CAP = 1300;
-    // The scan's tick, and one exchange on the line (a 4-byte request and a
-    // 20-byte reply at 38400 baud).
+    // The scan's tick.
     static constexpr int SCAN_TICK_MS = 20;
-    static constexpr double EXCHANGE_MS = 6.25;
 
     // `downloading` tells whether a download holds the line; no live reading
     // is asked for then.

@@ -18,9 +18,6 @@ namespace travenor {
 
 namespace {
 
-// One exchange on the line: a 4-byte request and a 20-byte reply, 10 bits a
-// byte at 38400 baud.
-constexpr double EXCHANGE_MS = 24 * 10 * 1000.0 / 38400.0;
 constexpr int DOWNLOAD_RECORDS = 4000;
 
 }  // namespace

@@ -14,6 +14,10 @@ struct AdapterLatency {
     std::string setting;  // where the system keeps the timer: a registry key, a file
 };
 
+// One exchange on the line: a 4-byte request and a 20-byte reply, 10 bits a
+// byte at 38400 baud.
+inline constexpr double EXCHANGE_MS = 24 * 10 * 1000.0 / 38400.0;
+
 // Longer than this is worth telling the user.
 inline constexpr int LATENCY_WORTH_TELLING_MS = 2;
 

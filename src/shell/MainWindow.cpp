@@ -459,13 +459,17 @@ void MainWindow::fitInto(const QRect& available) {
 
 void MainWindow::showPortRefusal(const std::string& notice) {
     portNotice = notice;
-    showAdapterLatency(latencyNotice);
+    showConnectionTip();
 }
 
 void MainWindow::showAdapterLatency(const std::string& notice) {
     latencyNotice = notice;
+    showConnectionTip();
+}
+
+void MainWindow::showConnectionTip() {
     const std::string both =
-        portNotice + (portNotice.empty() || notice.empty() ? "" : "\n") + notice;
+        portNotice + (portNotice.empty() || latencyNotice.empty() ? "" : "\n") + latencyNotice;
     control(Control::ConnectionPanel)->setToolTip(QString::fromStdString(both));
 }
 

@@ -112,6 +112,8 @@ class MainWindow : public QMainWindow {
     void buildMenus();
     void buildStatusBar();
     void describeForScreenReaders();
+    // The connection panel's tooltip: the port's refusal and the adapter's cost.
+    void showConnectionTip();
     bool hasTrait(Control id, layout::Trait trait) const;
 
     QWidget* client = nullptr;
