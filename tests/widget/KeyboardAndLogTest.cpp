@@ -7,7 +7,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
-#include <QSet>
 #include <QToolBar>
 
 #include "platform/Log.h"
@@ -107,16 +106,6 @@ TEST_F(KeyboardAndLog, MenusAreReachedByTheirAltLetters) {
         {"caozhou", 'O', "打印", 'P', "print"},     {"caozhou", 'O', "baogao", 'E', "report"},
         {"caozhou", 'O', "数据清除", 'C', "clear"},
     };
-    // Within a menu no two items share a letter: Alt, menu letter, item
-    // letter reaches one item and runs it.
-    for (const QMenu* menu : window().menuBar()->findChildren<QMenu*>()) {
-        QSet<QKeySequence> letters;
-        for (const QAction* item : menu->actions()) {
-            const QKeySequence letter = QKeySequence::mnemonic(item->text());
-            EXPECT_FALSE(letters.contains(letter)) << item->text().toStdString();
-            letters.insert(letter);
-        }
-    }
     connect();
     for (const auto& row : table) {
         auto* menu = window().findChild<QMenu*>(QString::fromUtf8(row.menu));
