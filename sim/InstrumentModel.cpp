@@ -240,7 +240,69 @@ bool InstrumentModel::silent(double now) const {
     return within(f.silentAfterSeconds) || within(silentSince);
 }
 
+std::optional<std::vector<LiveStep>> InstrumentModel::parseLiveTest(const std::string& text,
+                                                                    std::string& error) {
+    std::vector<LiveStep> steps;
+    std::string all = text;
+    std::replace(all.begin(), all.end(), ';', '\n');
+    const auto phaseOf = [](char c) -> int {
+        const std::string letters = "RST";
+        const auto at = letters.find(static_cast<char>(std::toupper(c)));
+        return at == std::string::npos ? -1 : static_cast<int>(at);
+    };
+    std::istringstream lines(all);
+    for (std::string line; std::getline(lines, line);) {
+        const std::string step_ = line.substr(0, line.find('#'));
+        std::istringstream words(step_);
+        std::string phase, rest;
+        LiveStep step;
+        if (!(words >> phase)) continue;  // a blank line or a comment
+        const bool shaped = (words >> step.percent >> step.errorPercent >> step.seconds) &&
+                            !(words >> rest) &&
+                            (phase.size() == 1 || (phase.size() == 3 && phase[1] == '/'));
+        step.phase = phaseOf(phase.front());
+        step.flowing = phaseOf(phase.back());
+        if (!shaped || step.phase < 0 || step.flowing < 0 || step.percent < 0 ||
+            step.percent > 400 || std::abs(step.errorPercent) > 12.7 || step.seconds <= 0) {
+            error = "step " + std::to_string(steps.size() + 1) + " \"" + step_ +
+                    "\" is no \"phase percent error seconds\" (R 100 0.2 5)";
+            return std::nullopt;
+        }
+        steps.push_back(step);
+    }
+    if (!steps.empty()) return steps;
+    error = "the live test has no step";
+    return std::nullopt;
+}
+
+ReplyFrame InstrumentModel::liveTestFrame(double now) const {
+    double total = 0;
+    for (const LiveStep& step : settings.liveTest) total += step.seconds;
+    double at = std::fmod(now, total);
+    const LiveStep* step = &settings.liveTest.front();
+    for (const LiveStep& s : settings.liveTest) {
+        step = &s;
+        if (at < s.seconds) break;
+        at -= s.seconds;
+    }
+    // Settling: the current and the error swing, less and less, then hold.
+    const double settling = std::min(SETTLING_SECONDS, step->seconds / 2);
+    const double swing = at < settling ? (1 - at / settling) * std::sin(at * 23.0) : 0;
+    const double primary = settings.liveSetPrimary * step->percent / 100.0 * (1 + 0.08 * swing);
+    const double ratio = settings.liveSetPrimary * 10.0 / settings.liveRated;
+    const double error = step->errorPercent + 0.6 * swing;
+    ReplyFrame frame;
+    putAmperes(frame, ReplyFrame::PRIMARY, primary, false);
+    for (int phase = 0; phase < 3; ++phase)
+        putAmperes(frame, ReplyFrame::SECONDARY_R + 3 * static_cast<std::size_t>(phase),
+                   phase == step->flowing ? primary * (1 + error / 100) / ratio : 0, true);
+    frame.bytes[14] = errorByte(static_cast<int>(std::lround(error * 10)));
+    putSetRatio(frame, static_cast<unsigned>(settings.liveSetPrimary), settings.liveRated, 0);
+    return sealed(frame, step->phase, FrameKind::Live);
+}
+
 ReplyFrame InstrumentModel::liveFrame(double now) const {
+    if (!settings.liveTest.empty()) return liveTestFrame(now);
     // 120 A on a 600/5 A transformer, drifting a little; the measured phase
     // steps R, S, T every five seconds.
     const int channel = static_cast<int>(now / 5.0) % 3;

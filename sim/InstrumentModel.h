@@ -29,6 +29,24 @@ struct Faults {
     int dropCountReplies = 0;           // the first n answers to the count request never sent
 };
 
+// One step of a live test the instrument plays: the high-voltage unit on
+// `phase`, the current flowing in `flowing` (the same phase unless the
+// leads are crossed), at a percent of the set ratio's primary current with
+// a ratio error, for some seconds. It settles noisily before it steadies.
+struct LiveStep {
+    int phase = 0;  // 0 to 2: R, S, T
+    int flowing = 0;
+    double percent = 100;
+    double errorPercent = 0;
+    double seconds = 5;
+};
+
+// A CT of 600/5 A, class 0.5, tested at its points on each phase.
+inline constexpr const char* DEMO_LIVE_TEST =
+    "R 5 -0.4 6; R 20 -0.2 6; R 100 -0.1 6; R 120 -0.1 6; "
+    "S 5 -0.5 6; S 20 -0.3 6; S 100 -0.1 6; S 120 0.0 6; "
+    "T 5 -0.4 6; T 20 -0.2 6; T 100 -0.2 6; T 120 -0.1 6";
+
 struct Config {
     int recordCount = 120;
     std::uint32_t seed = 1;
@@ -40,6 +58,11 @@ struct Config {
     // A USB serial adapter's latency timer: it holds a reply that does not
     // fill its buffer until this long after the reply's last byte.
     double adapterLatencyMs = 0;
+    // A live test played step by step, over and over, on the set ratio's
+    // primary current; the drifting 120 A of a 600/5 A CT when empty.
+    std::vector<LiveStep> liveTest;
+    int liveSetPrimary = 600;
+    std::uint8_t liveRated = 50;  // tenths of an ampere
 };
 
 // A protocol-true stand-in for the test set: answers each command frame the
@@ -60,6 +83,7 @@ class InstrumentModel {
     bool hungUp(double now) const;
 
     ReplyFrame liveFrame(double now) const;
+    ReplyFrame liveTestFrame(double now) const;
     const std::vector<ReplyFrame>& records() const { return stored; }
     long reportedCount() const;
     const Config& config() const { return settings; }
@@ -76,6 +100,13 @@ class InstrumentModel {
     static std::vector<ReplyFrame> dayOfCts();
     // Parses frames written as hex, one per line; blank lines and "#" comments skipped.
     static std::vector<ReplyFrame> parseRecordFile(const std::string& text);
+    // Steps written "R 100 0.2 5" (phase, percent of rated, ratio error in
+    // percent, seconds), ";" or a line end between them, "R/S" for current
+    // flowing in S while R is measured; nothing with `error` set.
+    static std::optional<std::vector<LiveStep>> parseLiveTest(const std::string& text,
+                                                              std::string& error);
+    // Seconds a step's readings move before they hold still.
+    static constexpr double SETTLING_SECONDS = 1.5;
 
   private:
     bool silent(double now) const;

@@ -2,10 +2,13 @@
 
 #include <QCommandLineParser>
 #include <QFile>
+#include <QFileInfo>
 #include <charconv>
 #include <cmath>
 #include <functional>
 #include <map>
+
+#include "platform/SafeFile.h"
 
 namespace travenor::sim {
 
@@ -45,6 +48,10 @@ Options:
   --no-line-delay          answer at once instead of at line rate (6.25 ms a exchange)
   --adapter-latency MS     play a USB serial adapter whose latency timer holds each
                            reply MS after its last byte (16 on most adapters)
+  --live-test STEPS        play a live test: the steps, or a file of them, each
+                           "phase percent error seconds" ("R 100 0.2 5", "R/S"
+                           for current flowing in S), ";" or lines between them
+  --live-ratio P/S         the set ratio of the live test (default 600/5)
   --count N                report N as the record count (0, 4001, 40000 ...)
   --drop-fraction F        drop this share of replies (0 to 1)
   --drop-every K           drop every K-th reply
@@ -111,6 +118,31 @@ std::optional<SimOptions> parseSimOptions(const std::vector<std::string>& args,
         {"record-file", text(options.config.recordFile)},
         {"turnaround", nonNegative(options.config.turnaroundMs)},
         {"adapter-latency", nonNegative(options.config.adapterLatencyMs)},
+        {"live-test",
+         [&](const std::string& v) {
+             std::string steps = v, wrong;
+             if (QFileInfo(QFile::decodeName(v.c_str())).isFile() &&
+                 !readRegularFile(v, steps, 1u << 16).ok)
+                 return false;
+             auto parsed = InstrumentModel::parseLiveTest(steps, wrong);
+             if (parsed) options.config.liveTest = std::move(*parsed);
+             return parsed.has_value();
+         }},
+        {"live-ratio",
+         [&](const std::string& v) {
+             const auto slash = v.find('/');
+             long primary = 0;
+             double secondary = 0;
+             if (slash == std::string::npos || !toLong(v.substr(0, slash), primary) ||
+                 !toDouble(v.substr(slash + 1), secondary) || primary < 1 || primary > 16383)
+                 return false;
+             const long tenths = std::lround(secondary * 10);
+             if (tenths < 1 || tenths > 255 || std::abs(secondary * 10 - tenths) > 1e-9)
+                 return false;
+             options.config.liveSetPrimary = static_cast<int>(primary);
+             options.config.liveRated = static_cast<std::uint8_t>(tenths);
+             return true;
+         }},
         {"count",
          [&](const std::string& v) {
              return whole(count, 0, 65535)(v) && (f.reportedCount = count, true);

@@ -43,7 +43,11 @@ class SimPort : public QObject, public SerialPort {
     void clearSent() { written.clear(); }
     int openedPort() const { return openNow ? openNumber : 0; }
     // Seconds since the instrument was switched on (the model's clock).
-    double now() const { return static_cast<double>(clock.nsecsElapsed()) / 1e9; }
+    double now() const {
+        return setTime ? setTime() : static_cast<double>(clock.nsecsElapsed()) / 1e9;
+    }
+    // A clock of the test's own in place of the running one.
+    void setClock(std::function<double()> time) { setTime = std::move(time); }
 
   private:
     struct Pending {
@@ -66,6 +70,7 @@ class SimPort : public QObject, public SerialPort {
     CommandReader requests;
     std::deque<Pending> pending;
     QElapsedTimer clock;
+    std::function<double()> setTime;
 };
 
 }  // namespace travenor::sim

@@ -7,6 +7,10 @@
 #include <set>
 #include <vector>
 
+#include "formats/ExportReader.h"
+#include "formats/RecordExport.h"
+#include "formats/Rows.h"
+
 namespace travenor {
 
 namespace {
@@ -123,6 +127,52 @@ std::optional<std::string> repeatedKey(std::string_view json) {
     return std::nullopt;
 }
 
+// A taken reading is a row of the record export with the time it was taken.
+constexpr const char* TAKEN_TIME = "time";
+
+QJsonObject takenObject(const TakenReading& taken) {
+    const std::string row =
+        jsonObject({std::begin(EXPORT_COLUMNS), std::end(EXPORT_COLUMNS)},
+                   exportCells(taken.number, taken.record), {{"channel", "status"}, {"status"}});
+    QJsonObject object = QJsonDocument::fromJson(QByteArray::fromStdString(row)).object();
+    object.insert(QLatin1String(TAKEN_TIME), QString::fromStdString(taken.time));
+    return object;
+}
+
+// The taken readings of an entry, each read as the record export reads its
+// rows; the first that is not one is the error.
+std::optional<std::vector<TakenReading>> takenReadings(const QJsonValue& value,
+                                                       const std::string& where,
+                                                       std::string& error) {
+    std::vector<TakenReading> taken;
+    if (value.isUndefined() || value.isNull()) return taken;
+    const auto fault = [&](std::size_t at, const std::string& what) {
+        error = where + ": \"taken\" reading " + std::to_string(at + 1) + " " + what;
+        return std::nullopt;
+    };
+    if (!value.isArray()) {
+        error = where + ": \"taken\" must be a list of readings";
+        return std::nullopt;
+    }
+    const QJsonArray list = value.toArray();
+    std::set<int> numbers;
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        QJsonObject object = list.at(i).toObject();
+        const QJsonValue time = object.take(QLatin1String(TAKEN_TIME));
+        if (!list.at(i).isObject() || !time.isString()) return fault(at, "has no \"time\"");
+        const ReadTable read =
+            readRecordExport(QJsonDocument(QJsonArray{object}).toJson().toStdString());
+        if (read.records.size() != 1)
+            return fault(at, read.unread.empty() ? "is no record" : read.unread.front().reason);
+        const auto& [number, record] = read.records.front();
+        if (!numbers.insert(number).second)
+            return fault(at, "has the number " + std::to_string(number) + " again");
+        taken.push_back({number, time.toString().toStdString(), record});
+    }
+    return taken;
+}
+
 }  // namespace
 
 JobRead readJob(std::string_view json) {
@@ -178,9 +228,14 @@ JobRead readJob(std::string_view json) {
         std::string phases, taps;
         fields.textField("phases", phases);
         fields.textField("taps", taps);
+        const QJsonValue taken = fields.take("taken");
         fields.noOtherKeys();
         if (!fields.error.empty()) return {std::nullopt, fields.error};
         std::string wrong;
+        if (auto readings = takenReadings(taken, where, wrong))
+            ct.taken = std::move(*readings);
+        else
+            return {std::nullopt, wrong};
         if (const auto listed = parsePhases(phases, wrong))
             ct.phases = *listed;
         else
@@ -189,9 +244,11 @@ JobRead readJob(std::string_view json) {
             ct.taps = *others;
         else
             return {std::nullopt, where + ": \"taps\": " + wrong};
-        if (records.empty()) return {std::nullopt, where + ": \"records\" is missing"};
+        // A CT tested only live has readings taken and no records.
+        if (records.empty() && ct.taken.empty())
+            return {std::nullopt, where + ": \"records\" is missing"};
         std::string error;
-        const auto ranges = parseRanges(records, error);
+        const auto ranges = records.empty() ? RecordRanges{} : parseRanges(records, error);
         if (!ranges) return {std::nullopt, where + ": \"records\": " + error};
         ct.records = *ranges;
         job.cts.push_back(std::move(ct));
@@ -228,6 +285,11 @@ std::string writeJob(const Job& job) {
         put(entry, "serial_T", ct.serials[2]);
         put(entry, "phases", ct.phases);
         put(entry, "taps", tapsText(ct.taps));
+        if (!ct.taken.empty()) {
+            QJsonArray taken;
+            for (const TakenReading& reading : ct.taken) taken.append(takenObject(reading));
+            entry.insert(QLatin1String("taken"), taken);
+        }
         cts.append(entry);
     }
     top.insert(QLatin1String("cts"), cts);

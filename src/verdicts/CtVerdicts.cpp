@@ -70,6 +70,8 @@ JudgedCt judgeCt(const CtEntry& entry, const RecordSet& records, const Rating& r
     RecordSet own;
     for (const auto& numbered : records)
         if (inRanges(entry.records, numbered.first)) own.push_back(numbered);
+    for (const TakenReading& taken : entry.taken)
+        own.emplace_back(takenRecordNumber(taken.number), taken.record);
     ct.verdicts = judgeRecords(own, rating);
     const std::vector<CheckPoint> points = checkPoints(accuracy, rating.ratingFactor);
     // Covered: a record within the point's own limit; reached: any judged.
@@ -203,6 +205,19 @@ std::string ctVerdictWords(const JudgedCt& ct) {
             break;
     }
     return "ratio error beyond the limits of class " + name;
+}
+
+std::string takenText(const std::vector<TakenReading>& taken) {
+    std::vector<int> numbers;
+    for (const TakenReading& t : taken) numbers.push_back(takenRecordNumber(t.number));
+    const auto shown = [](std::string time) {
+        if (time.size() > 10 && time[10] == 'T') time[10] = ' ';
+        return time;
+    };
+    std::string text =
+        recordNumbersText(numbers) + " taken live by this program, " + shown(taken.front().time);
+    if (taken.size() > 1) text += " to " + shown(taken.back().time);
+    return text + "; the others stored by the instrument and read";
 }
 
 // "600/5 A": the CT's rated ratio, as the job or its records give it.

@@ -193,6 +193,22 @@ bool inRanges(const RecordRanges& ranges, int number) {
                        [number](const auto& r) { return number >= r.first && number <= r.second; });
 }
 
+std::string recordNumberText(int number) {
+    return number < 0 ? "L" + std::to_string(-number) : std::to_string(number);
+}
+
+std::string recordNumbersText(const std::vector<int>& numbers) {
+    std::vector<int> stored, taken;
+    for (const int n : numbers) (n < 0 ? taken : stored).push_back(n < 0 ? -n : n);
+    std::sort(stored.begin(), stored.end());
+    std::sort(taken.begin(), taken.end());
+    std::string text = rangesText(rangesOf(stored));
+    for (const auto& [first, last] : rangesOf(taken))
+        text += (text.empty() ? "L" : ", L") + std::to_string(first) +
+                (last == first ? "" : "-L" + std::to_string(last));
+    return text;
+}
+
 std::optional<JobFault> checkAgainstRecords(const Job& job, const RecordSet& records) {
     std::map<int, const CtEntry*> owner;
     for (const auto& [number, record] : records) owner.emplace(number, nullptr);

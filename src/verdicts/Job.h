@@ -82,6 +82,30 @@ inline bool numberAllowed(std::string JobHeading::*field) {
 // Record numbers as ranges, first to last, each both included.
 using RecordRanges = std::vector<std::pair<int, int>>;
 
+// A live reading taken into the job as a record of its CT: numbered in its
+// own series (1, 2, ... through the job), apart from the instrument's
+// records, with the time it was taken ("2026-12-13T14:02:05").
+struct TakenReading {
+    int number = 0;
+    std::string time;
+    Record record;
+    bool operator==(const TakenReading&) const = default;
+};
+// A taken reading is judged among its CT's records as a record of its own
+// number space: taken reading n as record -n, shown "L<n>".
+constexpr int takenRecordNumber(int taken) {
+    return -taken;
+}
+// The instrument's records by number, then the taken readings by theirs.
+constexpr bool listedBefore(int a, int b) {
+    return (a < 0) != (b < 0) ? b < 0 : (a < 0 ? a > b : a < b);
+}
+// "17" for the instrument's record 17, "L3" for taken reading 3.
+std::string recordNumberText(int number);
+// The numbers as the report lists them: the instrument's as ranges, then
+// the taken readings ("12-14, L2, L5").
+std::string recordNumbersText(const std::vector<int>& numbers);
+
 // One feeder's (or bay's) set of CTs, one physical CT per phase: which
 // records belong to it, what it is and what it is judged against.
 struct CtEntry {
@@ -100,6 +124,8 @@ struct CtEntry {
     // The CT's other taps, primary A and secondary tenths: a record set to
     // one of them is not judged against the rated ratio.
     std::vector<std::pair<int, int>> taps;
+    // Readings taken live in the window, oldest first.
+    std::vector<TakenReading> taken;
 };
 
 // What a CT's number may be, in the job file and in the window alike: its

@@ -7,6 +7,7 @@
 #include "text/CurrentText.h"
 #include "text/NumberText.h"
 #include "text/RatioText.h"
+#include "verdicts/Job.h"
 
 namespace travenor {
 
@@ -25,9 +26,10 @@ RecordVerdicts judgeRecords(const RecordSet& records, const Rating& rating) {
     verdicts.rule = rating.rule;
     for (const auto& [number, record] : records)
         verdicts.rows.push_back({number, record, judge(record, rating)});
-    std::stable_sort(
-        verdicts.rows.begin(), verdicts.rows.end(),
-        [](const JudgedRecord& a, const JudgedRecord& b) { return a.number < b.number; });
+    std::stable_sort(verdicts.rows.begin(), verdicts.rows.end(),
+                     [](const JudgedRecord& a, const JudgedRecord& b) {
+                         return listedBefore(a.number, b.number);
+                     });
     for (std::size_t i = 0; i < verdicts.rows.size(); ++i) {
         const JudgedRecord& row = verdicts.rows[i];
         const std::optional<Phase> measured = row.record.phase();
