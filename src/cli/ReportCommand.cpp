@@ -18,7 +18,7 @@ namespace {
 
 // What the report must say on standard error besides its verdicts.
 std::vector<std::string> guardRails(const JudgedJob& report) {
-    const auto numbers = [](const std::vector<int>& list) { return rangesText(rangesOf(list)); };
+    const auto numbers = [](const std::vector<int>& list) { return recordNumbersText(list); };
     std::vector<std::string> lines;
     for (const JudgedCt& ct : report.cts) {
         if (!ct.ratedDiffers.empty())

@@ -32,8 +32,15 @@ std::string decisionRuleText(const DecisionRule& rule);
 // A CT's own page, begun on a new one: its identity and verdict, a summary
 // per phase, the notes.
 void drawCtSection(Page& page, const JudgedCt& ct);
-// Ratio error against percent of rated current for one phase's records.
-void drawChart(Page& page, const RecordVerdicts& verdicts, std::size_t phase);
+// Ratio error against percent of rated current for one phase's records,
+// and where given the live reading, ringed.
+struct LiveMark {
+    double percentOfRated;
+    int errorTenths;
+    Verdict verdict;
+};
+void drawChart(Page& page, const RecordVerdicts& verdicts, std::size_t phase,
+               const LiveMark* live = nullptr);
 // Every record with its verdict, the heads again on each new page.
 void drawRecordList(Page& page, const RecordVerdicts& verdicts);
 

@@ -53,7 +53,8 @@ void legend(Page& page, double y) {
 }  // namespace
 
 // Ratio error against percent of rated current for one phase's records.
-void drawChart(Page& page, const RecordVerdicts& verdicts, std::size_t phase) {
+void drawChart(Page& page, const RecordVerdicts& verdicts, std::size_t phase,
+               const LiveMark* live) {
     page.need(CHART_HEIGHT);
     const ChartAxes axes = chartAxes(verdicts, phase);
     page.font(10, true);
@@ -128,6 +129,14 @@ void drawChart(Page& page, const RecordVerdicts& verdicts, std::size_t phase) {
             mark(page, kind, px(std::min<double>(x, axes.xMax)),
                  py(std::clamp<double>(y, -axes.yMax, axes.yMax)));
         }
+    if (live != nullptr) {
+        const double x = px(std::clamp<double>(live->percentOfRated, 0, axes.xMax));
+        const double y = py(std::clamp<double>(live->errorTenths * 10.0, -axes.yMax, axes.yMax));
+        mark(page, live->verdict, x, y);
+        page.painter().setPen(QPen(Qt::black, 0.35 * page.scale()));
+        page.painter().setBrush(Qt::NoBrush);
+        page.painter().drawEllipse(page.at(x, y), 2.2 * page.scale(), 2.2 * page.scale());
+    }
     if (beyond > 0) {
         page.font(7);
         page.text(left, top + plotHeight + 9.5, plotWidth, 4,

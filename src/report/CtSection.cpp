@@ -78,16 +78,17 @@ void identityBlock(Page& page, const JudgedCt& ct) {
     if (ct.tightest) {
         const JudgedRecord& row = verdicts.rows[*ct.tightest];
         page.keyLine("Nearest its limit",
-                     "record " + std::to_string(row.number) + ", " +
+                     "record " + recordNumberText(row.number) + ", " +
                          tenthsPercentText(row.judgement.errorTenths) + " % against " +
                          limitText(*row.judgement.limit) + " % at " +
                          percentOfRatedText(*row.judgement.percentOfRated) + " % of rated");
     }
-    const auto numbers = [](const std::vector<int>& list) { return rangesText(rangesOf(list)); };
+    const auto numbers = [](const std::vector<int>& list) { return recordNumbersText(list); };
     const auto records = [&numbers](const std::vector<int>& list) {
         return (list.size() == 1 ? "record " : "records ") + numbers(list) +
                (list.size() == 1 ? " was" : " were");
     };
+    if (!ct.entry.taken.empty()) page.keyLine("Taken live", takenText(ct.entry.taken));
     if (!ct.ratedDiffers.empty())
         page.keyLine("Set otherwise",
                      records(ct.ratedDiffers) + " set to another ratio than the rated " +

@@ -23,28 +23,38 @@ QString q(const std::string& text) {
 }
 
 Page::Page(QPagedPaintDevice& device, bool letter, int pages, std::string footerText)
-    : device_(device), footerText_(std::move(footerText)), pages_(pages) {
+    : device_(device), paged_(&device), footerText_(std::move(footerText)), pages_(pages) {
     const QPageSize size(letter ? QPageSize::Letter : QPageSize::A4);
     const QSizeF mm = size.size(QPageSize::Millimeter);
     width_ = mm.width();
     height_ = mm.height();
-    device_.setPageSize(size);
-    device_.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    device.setPageSize(size);
+    device.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
     painter_.begin(&device_);
     scale_ = device_.logicalDpiY() / 25.4;
     startPage();
 }
 
+Page::Page(QPaintDevice& device, double widthMm)
+    : device_(device), pages_(1), width_(widthMm), height_(1e6) {
+    painter_.begin(&device_);
+    painter_.setRenderHint(QPainter::Antialiasing);
+    scale_ = device_.width() / widthMm;
+    page_ = 1;
+    y = 0;
+}
+
 int Page::finish() {
-    footer();
+    if (paged_ != nullptr) footer();
     painter_.end();
     return page_;
 }
 
 void Page::startPage() {
+    if (paged_ == nullptr) return;  // a screen's sheet has no end
     if (page_ > 0) {
         footer();
-        device_.newPage();
+        paged_->newPage();
     }
     ++page_;
     y = MARGIN_TOP;
@@ -58,7 +68,8 @@ void Page::font(double points, bool bold) {
     QFont f(QStringLiteral("DejaVu Sans"));
     // No ligatures: a reader that copies "file" from the PDF gets f, i.
     f.setStyleHint(QFont::SansSerif, QFont::PreferNoShaping);
-    f.setPointSizeF(points);
+    // On a screen's sheet, a point is of the sheet's millimetres.
+    f.setPointSizeF(paged_ != nullptr ? points : points * scale_ * 25.4 / device_.logicalDpiY());
     f.setBold(bold);
     painter_.setFont(f);
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+class QPaintDevice;
 class QPagedPaintDevice;
 
 namespace travenor {
@@ -39,6 +40,9 @@ class Page {
   public:
     // `pages` is the count a first painting found; the footer says it.
     Page(QPagedPaintDevice& device, bool letter, int pages, std::string footerText);
+    // One sheet `widthMm` wide over the whole device, as on a screen: no
+    // margins above, no footer, no new page.
+    Page(QPaintDevice& device, double widthMm);
     Page(const Page&) = delete;
     Page& operator=(const Page&) = delete;
 
@@ -85,7 +89,8 @@ class Page {
   private:
     void footer();
 
-    QPagedPaintDevice& device_;
+    QPaintDevice& device_;
+    QPagedPaintDevice* paged_ = nullptr;
     QPainter painter_;
     std::string footerText_;
     int pages_;

@@ -76,7 +76,7 @@ void drawRecordList(Page& page, const RecordVerdicts& verdicts) {
             : r.error.present() ? percentText(r.error)
                                 : "-";
         std::vector<std::string> cells = {
-            std::to_string(row.number),
+            recordNumberText(row.number),
             phase ? phaseLetter(*phase) : "-",
             r.setPrimary ? ratioNumbersText(std::to_string(*r.setPrimary), r.rated()) : "-",
             reading(r.primary),

@@ -372,14 +372,16 @@ TEST(Cli, ReportJudgesEachRecordAgainstItsClass) {
     ASSERT_EQ(rows.size(), 4);
     EXPECT_TRUE(rows[0].trimmed().endsWith(
         ",status,percent_of_rated,limit_percent,verdict,reason,ct,ct_verdict,"
-        "rated_ratio_error_percent"));
-    EXPECT_TRUE(rows[1].trimmed().endsWith(",100.0000,0.5000,pass,,Records 1-3,fails,0.5"))
+        "rated_ratio_error_percent,source"));
+    EXPECT_TRUE(
+        rows[1].trimmed().endsWith(",100.0000,0.5000,pass,,Records 1-3,fails,0.5,instrument"))
         << rows[1].toStdString();
-    EXPECT_TRUE(rows[2].trimmed().endsWith(",100.0000,0.5000,fail,,Records 1-3,fails,0.6"))
+    EXPECT_TRUE(
+        rows[2].trimmed().endsWith(",100.0000,0.5000,fail,,Records 1-3,fails,0.6,instrument"))
         << rows[2].toStdString();
     EXPECT_TRUE(
         rows[3].trimmed().endsWith(",4.0000,,not evaluated,below 5 % of rated current "
-                                   "and its 10 % band,Records 1-3,fails,"))
+                                   "and its 10 % band,Records 1-3,fails,,instrument"))
         << rows[3].toStdString();
 
     // Only 100 % tested: incomplete, exit 6.
