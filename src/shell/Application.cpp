@@ -3,6 +3,7 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -28,6 +29,8 @@
 #include "platform/SerialPort.h"
 #include "platform/TimeOfDay.h"
 #include "shell/Core.h"
+#include "shell/LiveJob.h"
+#include "shell/LiveTestWindow.h"
 #include "shell/MainWindow.h"
 #include "shell/PrintRangeDialog.h"
 #include "shell/ProgramTimers.h"
@@ -126,7 +129,23 @@ Application::Application(std::unique_ptr<SerialPort> port, ApplicationOptions op
                             }),
       programFolder(options.programFolder),
       installed(options.installed),
-      messagesInjected(options.messages != nullptr) {
+      messagesInjected(options.messages != nullptr),
+      liveJob(std::make_unique<LiveJob>(
+          !options.dataFolder.empty()
+              ? options.dataFolder
+              : QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdString())),
+      askYesNo(options.askYesNo ? options.askYesNo
+                                : [this](const std::string& question, const std::string& title) {
+                                      return QMessageBox::question(
+                                                 liveWindow ? static_cast<QWidget*>(liveWindow)
+                                                            : mainWindow.get(),
+                                                 QString::fromStdString(title),
+                                                 QString::fromStdString(question)) ==
+                                             QMessageBox::Yes;
+                                  }),
+      now(options.now ? options.now : [] {
+          return QDateTime::currentDateTime().toString(Qt::ISODate).left(19).toStdString();
+      }) {
     WindowViews& views = *windowViews;
     std::function<void()> pending = options.processPendingEvents;
     if (!pending) pending = [] { QCoreApplication::processEvents(); };
@@ -156,6 +175,9 @@ Application::Application(std::unique_ptr<SerialPort> port, ApplicationOptions op
     connect(mainWindow.get(), &MainWindow::commandRequested, this, &Application::runCommand);
     mainWindow->closeAllowed = [this] { return exitProgram(); };
     programCore->session().linkChanged = [this](bool linked) { linkChanged(linked); };
+    programCore->liveReadingTaken = [this](const DecodedReply& reading) {
+        if (liveWindow && liveWindow->isVisible()) liveWindow->showReading(reading);
+    };
     files->pathChosen = [this](const std::string& path) {
         if (installed)
             QSettings().setValue(QStringLiteral("records/folder"),
@@ -170,6 +192,7 @@ Application::Application(std::unique_ptr<SerialPort> port, ApplicationOptions op
 
 Application::~Application() {
     delete printDialog.data();
+    delete liveWindow.data();
     programTimers->setLive(false);
 }
 
@@ -237,6 +260,7 @@ void Application::start() {
     };
     place();
     mainWindow->show();
+    QTimer::singleShot(0, this, [this] { offerJobLeftByLastRun(); });
     QTimer::singleShot(0, mainWindow.get(), place);
     connect(mainWindow.get(), &MainWindow::frameChanged, mainWindow.get(), place);
     programTimers->setLive(true);
@@ -272,6 +296,9 @@ void Application::runCommand(Command command) {
         case Command::Report:
             showReportDialog();
             break;
+        case Command::LiveTest:
+            showLiveTest();
+            break;
     }
 }
 
@@ -302,6 +329,7 @@ void Application::routeToolbarButton(Command command) {
 }
 
 void Application::linkChanged(bool linked) {
+    if (!linked && liveWindow) liveWindow->noReading();
     const std::optional<int> number = windowViews->selectedPort();
     const std::string device = linked && number ? serialPort->deviceName(*number) : std::string();
     const auto latency = device.empty() ? std::nullopt : latencyOf(device);
@@ -399,16 +427,52 @@ void Application::showReportDialog() {
         return;
     }
     RecordSet records = programCore->store().records();
-    if (records.empty()) {
+    if (records.empty() && !liveJob->anyTaken()) {
         messages->show("There are no records to report on: Read them, or Open a record table.",
                        "Report");
         return;
     }
-    report =
-        new ReportDialog(std::move(records), {*fileDialogs, *messages, "the records in the window"},
-                         mainWindow.get());
+    report = new ReportDialog(std::move(records),
+                              {*fileDialogs, *messages, "the records in the window", liveJob.get()},
+                              mainWindow.get());
     report->setAttribute(Qt::WA_DeleteOnClose);
+    // What the dialog made of the job, the live test lists.
+    connect(report, &QDialog::finished, this, [this] {
+        if (liveWindow) liveWindow->jobChanged();
+    });
     report->open();
+}
+
+LiveTestWindow* Application::liveTest() const {
+    return liveWindow;
+}
+
+void Application::showLiveTest() {
+    if (!liveWindow) {
+        liveWindow = new LiveTestWindow(
+            {*liveJob, *messages, [this] { return programCore->store().records(); },
+             [this](const std::string& question) { return askYesNo(question, "Live test"); }, now},
+            mainWindow.get());
+        liveWindow->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    liveWindow->show();
+    liveWindow->raise();
+    liveWindow->activateWindow();
+}
+
+void Application::offerJobLeftByLastRun() {
+    if (!QFileInfo::exists(QString::fromStdString(liveJob->unsavedPath()))) return;
+    const std::optional<Job> left = liveJob->leftByLastRun();
+    std::size_t count = 0;
+    for (const CtEntry& ct : left ? left->cts : std::vector<CtEntry>{}) count += ct.taken.size();
+    if (left && askYesNo("The last live test's job was not saved: " +
+                             countText(count, "reading", "readings") + " taken. Take it up again?",
+                         "Live test")) {
+        liveJob->adopt(*left, {});
+        return;
+    }
+    messages->show("The job the last live test left is kept as:\r\n" + liveJob->setAsideLastRun(),
+                   "Live test");
 }
 
 void Application::printRangeOk() {

@@ -32,6 +32,8 @@ class RecordFiles;
 class RecordStore;
 class RecordTable;
 class ReportDialog;
+class LiveJob;
+class LiveTestWindow;
 class ReplyDecoder;
 class SerialLink;
 class SerialPort;
@@ -63,6 +65,16 @@ struct ApplicationOptions {
     // when empty.
     std::function<std::optional<AdapterLatency>(const std::string& device)> latencyOf;
     std::function<void(const AdapterLatency& latency, const std::string& cost)> offerLatencyFix;
+    // Where a job with readings taken live is kept until it is saved; the
+    // user's data folder when empty.
+    std::string dataFolder;
+    // A question answered yes or no: whether a taken reading replaces
+    // another, whether the job the last run left is taken up again. A box
+    // when empty.
+    std::function<bool(const std::string& question, const std::string& title)> askYesNo;
+    // The time a reading is taken at, "2026-12-13T14:02:05"; the clock's
+    // when empty.
+    std::function<std::string()> now;
 };
 
 // The composition root: makes the window, its views and the components, and
@@ -117,6 +129,13 @@ class Application : public QObject {
     void showPrintDialog();
     // Report: the report dialog on the store's records, modal to the window.
     void showReportDialog();
+    // Live test: its window, not modal, for the CT in hand.
+    void showLiveTest();
+    LiveTestWindow* liveTest() const;
+    LiveJob& sharedJob() { return *liveJob; }
+    // A job the last run took readings into and never saved is offered
+    // back; declined, it is set aside under a name of its own.
+    void offerJobLeftByLastRun();
     // Ends the program; first asks whether to save records read from the
     // instrument and never saved. False when the user stays.
     bool exitProgram();
@@ -153,6 +172,10 @@ class Application : public QObject {
     std::unique_ptr<RecordFiles> files;
     QPointer<PrintRangeDialog> printDialog;
     QPointer<ReportDialog> report;
+    std::unique_ptr<LiveJob> liveJob;
+    QPointer<LiveTestWindow> liveWindow;
+    std::function<bool(const std::string&, const std::string&)> askYesNo;
+    std::function<std::string()> now;
     std::shared_ptr<MessageBox> printDialogMessages;
 };
 

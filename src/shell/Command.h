@@ -3,6 +3,6 @@
 namespace travenor {
 
 // What the buttons, the menus and the toolbar ask the program to do.
-enum class Command { Open, Read, Save, Clear, Print, Exit, Report };
+enum class Command { Open, Read, Save, Clear, Print, Exit, Report, LiveTest };
 
 }  // namespace travenor

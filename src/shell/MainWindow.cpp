@@ -223,6 +223,8 @@ void MainWindow::buildMenus() {
             commandActions.emplace(item.command, action);
             if (item.command == Command::Report)
                 action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+            if (item.command == Command::LiveTest)
+                action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
         }
     }
 }

@@ -72,6 +72,7 @@ constexpr MenuItem OPERATION_ITEMS[] = {
     {"读取", "Read", Command::Read, 'R'},
     {"打印", "Print", Command::Print, 'P'},
     {"baogao", "Report...", Command::Report, 'e'},
+    {"shice", "Live test...", Command::LiveTest, 'L'},
     {"数据清除", "Clear", Command::Clear, 'C'},
 };
 constexpr Menu MENUS[] = {

@@ -26,6 +26,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "shell/LiveJob.h"
+
 #ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
@@ -375,7 +377,14 @@ ReportDialog::ReportDialog(RecordSet records, Services services, QWidget* parent
     button("Close", "close", [this] { reject(); });
     layout->addLayout(buttons);
 
-    fillRows(divideBySetRatio(this->records));
+    // The job the live test shares, where it was loaded, saved or took
+    // readings; else the records divided by their set ratio.
+    if (const LiveJob* shared = this->services.shared;
+        shared != nullptr && !shared->job().cts.empty() &&
+        (!shared->path().empty() || shared->anyTaken()))
+        fillFrom(this->services.shared->job());
+    else
+        fillRows(divideBySetRatio(this->records));
 
     // Within the screen, whatever its size.
     resize(1000, 600);
@@ -452,7 +461,10 @@ Job ReportDialog::job(std::map<int, std::string>* faults) const {
         CtEntry ct;
         ct.id = cell(ID);
         if (ct.id.empty()) fault = "give the CT an id";
-        if (const auto ranges = parseRanges(cell(RECORDS), fault)) ct.records = *ranges;
+        if (services.shared != nullptr) ct.taken = services.shared->takenOf(ct.id);
+        // A CT tested only live has no records.
+        if (!cell(RECORDS).empty() || ct.taken.empty())
+            if (const auto ranges = parseRanges(cell(RECORDS), fault)) ct.records = *ranges;
         if (!cell(CLASS).empty()) {
             ct.accuracyClass = cell(CLASS);
             if (accuracyClass(cell(CLASS)) == nullptr && fault.empty())
@@ -658,6 +670,7 @@ bool ReportDialog::loadJobFrom(const std::string& path) {
                                "Load job");
         return false;
     }
+    if (services.shared != nullptr) services.shared->adopt(*parsed.job, path);
     fillFrom(*parsed.job);
     remember(path);
     return true;
@@ -683,6 +696,10 @@ void ReportDialog::saveJob() {
         services.messages.show("The job could not be saved:\r\n" + *path + "\r\n" + saved.reason,
                                "Save job");
         return;
+    }
+    if (services.shared != nullptr) {
+        services.shared->adopt(made, *path);
+        services.shared->savedTo(*path);
     }
     remember(*path);
 }
@@ -806,6 +823,7 @@ void ReportDialog::changeEvent(QEvent* event) {
 
 void ReportDialog::done(int result) {
     rememberHeading();
+    if (services.shared != nullptr) services.shared->adopt(job(), services.shared->path());
     QDialog::done(result);
 }
 

@@ -20,6 +20,7 @@ class QTableWidget;
 namespace travenor {
 
 class FileDialogs;
+class LiveJob;
 class MessageBox;
 
 // The test report from the window: the job's heading, a row per CT (filled
@@ -34,6 +35,9 @@ class ReportDialog : public QDialog {
         FileDialogs& dialogs;
         MessageBox& messages;
         std::string source;  // where the records came from, for the heading
+        // The job shared with the live test, and its readings taken; none
+        // where the dialog stands alone.
+        LiveJob* shared = nullptr;
     };
     // The columns of the CT table: the job file's keys, the verdict beside
     // the class so that a fault is seen where the row is edited.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -38,6 +39,9 @@ struct AppFixture : ::testing::Test {
     // The adapter behind every port, and the offers to lower its timer.
     std::optional<AdapterLatency> latency;
     int latencyOffers = 0;
+    // The questions answered yes or no, and the answer each gets.
+    std::vector<std::string> questions;
+    bool answerYes = true;
     sim::SimPort* port = nullptr;
     std::unique_ptr<Application> app;
 
@@ -71,6 +75,16 @@ struct AppFixture : ::testing::Test {
             exitQuestions.push_back(question);
             return exitAnswer;
         };
+        // A test run in a process of its own keeps its data where its parent says.
+        const QString shared = qEnvironmentVariable("TRAVENOR_TEST_FOLDER");
+        options.dataFolder = QDir(shared.isEmpty() ? folder.path() : shared)
+                                 .filePath(QStringLiteral("data"))
+                                 .toStdString();
+        options.askYesNo = [this](const std::string& question, const std::string&) {
+            questions.push_back(question);
+            return answerYes;
+        };
+        options.now = [] { return std::string("2026-12-13T14:02:05"); };
         app = std::make_unique<Application>(std::move(simPort), std::move(options));
         app->load();
     }

@@ -154,7 +154,11 @@ TEST(MainWindow, MenusToolbarPanelsAndTimers) {
     const std::pair<const char*, std::vector<std::pair<const char*, const char*>>> menus[] = {
         {"at", {{"打开", "Open"}, {"保存", "Save"}, {"退出", "Exit"}}},
         {"caozhou",
-         {{"读取", "Read"}, {"打印", "Print"}, {"baogao", "Report..."}, {"数据清除", "Clear"}}},
+         {{"读取", "Read"},
+          {"打印", "Print"},
+          {"baogao", "Report..."},
+          {"shice", "Live test..."},
+          {"数据清除", "Clear"}}},
     };
     const QList<QAction*> bar = w.menuBar()->actions();
     ASSERT_EQ(bar.size(), 2);
@@ -170,10 +174,11 @@ TEST(MainWindow, MenusToolbarPanelsAndTimers) {
         for (std::size_t i = 0; i < items.size(); ++i) {
             EXPECT_EQ(actions[i]->objectName(), QString::fromUtf8(items[i].first));
             EXPECT_EQ(caption(actions[i]), QString::fromUtf8(items[i].second));
-            // Only Report, which came after the others, has a shortcut.
-            EXPECT_EQ(actions[i]->shortcut(), actions[i]->objectName() == "baogao"
-                                                  ? QKeySequence(Qt::CTRL | Qt::Key_R)
-                                                  : QKeySequence());
+            // Only Report and Live test, which came after the others, have a shortcut.
+            const QString name = actions[i]->objectName();
+            EXPECT_EQ(actions[i]->shortcut(), name == "baogao"  ? QKeySequence(Qt::CTRL | Qt::Key_R)
+                                              : name == "shice" ? QKeySequence(Qt::CTRL | Qt::Key_T)
+                                                                : QKeySequence());
             EXPECT_FALSE(actions[i]->isCheckable());
             EXPECT_FALSE(actions[i]->isSeparator());
         }

@@ -1,0 +1,105 @@
+#include "shell/LiveJob.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <algorithm>
+
+#include "formats/JobFile.h"
+#include "platform/SafeFile.h"
+
+namespace travenor {
+
+LiveJob::LiveJob(std::string dataFolder) : folder(std::move(dataFolder)) {}
+
+const std::vector<TakenReading>& LiveJob::takenOf(const std::string& id) const {
+    static const std::vector<TakenReading> none;
+    for (const CtEntry& ct : job_.cts)
+        if (ct.id == id) return ct.taken;
+    return none;
+}
+
+bool LiveJob::anyTaken() const {
+    return std::any_of(job_.cts.begin(), job_.cts.end(),
+                       [](const CtEntry& ct) { return !ct.taken.empty(); });
+}
+
+void LiveJob::adopt(Job job, std::string path) {
+    for (CtEntry& ct : job.cts)
+        if (ct.taken.empty()) ct.taken = takenOf(ct.id);
+    for (const CtEntry& ct : job_.cts)
+        if (!ct.taken.empty() && std::none_of(job.cts.begin(), job.cts.end(),
+                                              [&ct](const CtEntry& e) { return e.id == ct.id; }))
+            job.cts.push_back(ct);
+    job_ = std::move(job);
+    path_ = std::move(path);
+}
+
+void LiveJob::savedTo(std::string path) {
+    path_ = std::move(path);
+    QFile::remove(QString::fromStdString(unsavedPath()));
+}
+
+std::size_t LiveJob::addCt(CtEntry entry) {
+    job_.cts.push_back(std::move(entry));
+    return job_.cts.size() - 1;
+}
+
+LiveJob::Taken LiveJob::take(std::size_t ct, std::string time, const Record& record,
+                             const std::vector<int>& replacing) {
+    int last = 0;
+    for (const CtEntry& entry : job_.cts)
+        for (const TakenReading& t : entry.taken) last = std::max(last, t.number);
+    CtEntry& entry = job_.cts.at(ct);
+    Take made{entry.id, last + 1, {}};
+    std::erase_if(entry.taken, [&](const TakenReading& t) {
+        const bool goes = std::find(replacing.begin(), replacing.end(),
+                                    takenRecordNumber(t.number)) != replacing.end();
+        if (goes) made.replaced.push_back(t);
+        return goes;
+    });
+    entry.taken.push_back({made.number, std::move(time), record});
+    takes.push_back(std::move(made));
+    return {last + 1, keep()};
+}
+
+FileOutcome LiveJob::undo() {
+    if (takes.empty()) return {};
+    Take last = std::move(takes.back());
+    takes.pop_back();
+    for (CtEntry& entry : job_.cts) {
+        if (entry.id != last.ct) continue;
+        std::erase_if(entry.taken, [&](const TakenReading& t) { return t.number == last.number; });
+        entry.taken.insert(entry.taken.end(), last.replaced.begin(), last.replaced.end());
+        std::sort(entry.taken.begin(), entry.taken.end(),
+                  [](const TakenReading& a, const TakenReading& b) { return a.number < b.number; });
+    }
+    return keep();
+}
+
+std::string LiveJob::unsavedPath() const {
+    return folder + "/" + UNSAVED_NAME;
+}
+
+FileOutcome LiveJob::keep() {
+    if (path_.empty()) QDir().mkpath(QString::fromStdString(folder));
+    return replaceFile(path_.empty() ? unsavedPath() : path_, writeJob(job_));
+}
+
+std::optional<Job> LiveJob::leftByLastRun() const {
+    std::string bytes;
+    if (!QFile::exists(QString::fromStdString(unsavedPath())) ||
+        !readRegularFile(unsavedPath(), bytes, 1u << 22).ok)
+        return std::nullopt;
+    return readJob(bytes).job;
+}
+
+std::string LiveJob::setAsideLastRun() const {
+    const QString aside = QString::fromStdString(folder) + QStringLiteral("/unsaved-job-") +
+                          QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")) +
+                          QStringLiteral(".json");
+    QFile::rename(QString::fromStdString(unsavedPath()), aside);
+    return aside.toStdString();
+}
+
+}  // namespace travenor

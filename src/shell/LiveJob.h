@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/FileSystem.h"
+#include "verdicts/Job.h"
+
+namespace travenor {
+
+// The day's job as the report dialog and the live test share it, and the
+// readings taken live into it. Each take and undo writes the whole job at
+// once: into its job file, or while it has none into the user's data
+// folder, where the next start finds it.
+class LiveJob {
+  public:
+    static constexpr const char* UNSAVED_NAME = "unsaved-job.json";
+
+    explicit LiveJob(std::string dataFolder);
+
+    const Job& job() const { return job_; }
+    // The job file the job was loaded from or saved to; empty before.
+    const std::string& path() const { return path_; }
+
+    // The report dialog's job: its CTs replace these, the readings taken
+    // stay with the CT of their id, and a CT with readings taken stays
+    // even where the dialog has no row of its id.
+    void adopt(Job job, std::string path);
+    // The job was saved to `path`: it is kept there from now on.
+    void savedTo(std::string path);
+    const std::vector<TakenReading>& takenOf(const std::string& id) const;
+    bool anyTaken() const;
+
+    std::size_t addCt(CtEntry entry);
+    // The reading taken into CT `ct`, numbered next in the job's series;
+    // the taken readings `replacing` names leave the CT. Written at once.
+    struct Taken {
+        int number = 0;
+        FileOutcome written;
+    };
+    Taken take(std::size_t ct, std::string time, const Record& record,
+               const std::vector<int>& replacing = {});
+    // The last take back, and what it replaced with it; written at once.
+    bool canUndo() const { return !takes.empty(); }
+    FileOutcome undo();
+
+    // A job the last run took readings into and never saved: where it is,
+    // and the job; nothing when there is none or it cannot be read.
+    std::optional<Job> leftByLastRun() const;
+    std::string unsavedPath() const;
+    // The job left by the last run, set aside under a name of its own so
+    // that this run's takes do not overwrite it; where it went.
+    std::string setAsideLastRun() const;
+
+  private:
+    FileOutcome keep();
+
+    std::string folder;
+    Job job_;
+    std::string path_;
+    struct Take {
+        std::string ct;
+        int number;
+        std::vector<TakenReading> replaced;
+    };
+    std::vector<Take> takes;
+};
+
+}  // namespace travenor
