@@ -217,7 +217,7 @@ std::string takenText(const std::vector<TakenReading>& taken) {
     std::string text =
         recordNumbersText(numbers) + " taken live by this program, " + shown(taken.front().time);
     if (taken.size() > 1) text += " to " + shown(taken.back().time);
-    return text + "; the others stored by the instrument and read";
+    return text + "; any others stored by the instrument and read";
 }
 
 // "600/5 A": the CT's rated ratio, as the job or its records give it.

@@ -58,7 +58,7 @@ std::string missingPointsText(const CtPhase& phase);
 // "R: incomplete, no record near 120 %; S: passes" and the like.
 std::string ctVerdictText(const JudgedCt& ct);
 // Where the readings taken live came from: "L1-L4 taken live by this
-// program, 2026-12-13 14:02:05 to 14:20:31; the others stored by the
+// program, 2026-12-13 14:02:05 to 14:20:31; any others stored by the
 // instrument and read".
 std::string takenText(const std::vector<TakenReading>& taken);
 // "600/5 A": the CT's rated ratio, as the job or its records give it.

@@ -87,7 +87,7 @@ std::string worstText(const RecordVerdicts& verdicts, const PhaseSummary& phase)
     const JudgedRecord& row = verdicts.rows[*phase.worst];
     return tenthsPercentText(row.judgement.errorTenths) + " % at " +
            percentOfRatedText(*row.judgement.percentOfRated) + " % of rated (" +
-           amperesText(row.record.primary) + " A, record " + std::to_string(row.number) + ")";
+           amperesText(row.record.primary) + " A, record " + recordNumberText(row.number) + ")";
 }
 
 std::string limitPointsText(const AccuracyClass& accuracy) {

@@ -140,7 +140,7 @@ TEST(LiveTest, TakenReadingsFillTheGridAndLiveInTheJobFile) {
     EXPECT_EQ(ctVerdictText(judged.job->cts.front()), "R: fails");
     EXPECT_EQ(takenText(ct.entry.taken),
               "L1-L4 taken live by this program, 2026-12-13 14:02:01 to 2026-12-13 14:02:04; "
-              "the others stored by the instrument and read");
+              "any others stored by the instrument and read");
 }
 
 }  // namespace
