@@ -1,6 +1,7 @@
 // Measures the program's figures: table build time, download speed against
 // travenor-sim over a pseudo-terminal, CPU use and memory while scanning and
-// while linked. Usage: travenor-bench [table|download|cpu|job|all] [seconds]
+// while linked, and the live test's. Usage: travenor-bench
+// [table|download|cpu|job|live|all] [seconds]
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/resource.h>
@@ -28,6 +29,8 @@
 #include "platform/SystemPortDirectory.h"
 #include "session/Download.h"
 #include "shell/Application.h"
+#include "shell/Core.h"
+#include "shell/LiveTestWindow.h"
 #include "shell/MainWindow.h"
 #include "shell/RecordTable.h"
 #include "shell/ReportDialog.h"
@@ -222,6 +225,87 @@ void benchCpu(int seconds) {
     }
 }
 
+CtEntry benchCt() {
+    CtEntry ct;
+    ct.id = "Bay 3 feeder";
+    ct.accuracyClass = "0.5";
+    ct.ratedPrimary = 600;
+    ct.ratedSecondaryTenths = 50;
+    return ct;
+}
+
+ApplicationOptions liveOptions(const QTemporaryDir& folder) {
+    ApplicationOptions result = options(folder);
+    result.dataFolder = folder.filePath(QStringLiteral("data")).toStdString();
+    result.askYesNo = [](const std::string&, const std::string&) { return true; };
+    return result;
+}
+
+// The live test's cost: the main window alone polling a CT's test at 2 Hz,
+// then with the live test judging every reading, in one run; and its
+// memory over an hour of readings, played as fast as they go.
+void benchLive(int seconds) {
+    {
+        test::SimProcess sim(
+            {QStringLiteral("--live-test"), QString::fromLatin1(sim::DEMO_LIVE_TEST)});
+        QTemporaryDir folder;
+        Application app(std::make_unique<QtSerialPort>(std::make_unique<FixedPortDirectory>(
+                            std::map<int, std::string>{{5, sim.path()}})),
+                        liveOptions(folder));
+        app.start();
+        test::waitFor([&] { return app.supervisor().isLinked(); }, 10000);
+        const double alone = cpuPercent(seconds);
+        app.runCommand(Command::LiveTest);
+        app.liveTest()->addCt(benchCt());
+        test::runFor(500);
+        const double live = cpuPercent(seconds);
+        std::printf(
+            "polling a live test at 2 Hz, %d s each: main window alone %.2f%% of one core, "
+            "with the live test %.2f%% (the live test's own %.2f%%)\n",
+            seconds, alone, live, live - alone);
+    }
+    QTemporaryDir folder;
+    sim::Config config;
+    config.lineRate = false;
+    config.turnaroundMs = 0;
+    std::string error;
+    config.liveTest = *sim::InstrumentModel::parseLiveTest(sim::DEMO_LIVE_TEST, error);
+    auto owned =
+        std::make_unique<sim::SimPort>(std::make_unique<sim::InstrumentModel>(config), 3, false);
+    sim::SimPort& port = *owned;
+    double time = 0;
+    port.setClock([&time] { return time; });
+    Application app(std::move(owned), liveOptions(folder));
+    app.load();
+    for (int i = 0; i < 40 && !app.supervisor().isLinked(); ++i) {
+        app.core().tick(Tick::Discovery);
+        port.pump();
+    }
+    app.runCommand(Command::LiveTest);
+    app.liveTest()->addCt(benchCt());
+    QElapsedTimer clock;
+    clock.start();
+    long rss[3] = {residentKiB(), 0, 0};
+    int taken = 0;
+    for (int reading = 1; reading <= 7200; ++reading) {
+        time += 0.5;
+        app.core().tick(Tick::Poll);
+        port.pump();
+        // A reading taken every 30 s: the job written whole each time.
+        if (reading % 60 == 59) {
+            app.liveTest()->takeReading();
+            taken += app.liveTest()->messageText().startsWith(QLatin1String("Taken")) ? 1 : 0;
+        }
+        QCoreApplication::processEvents();
+        if (reading == 3600) rss[1] = residentKiB();
+    }
+    rss[2] = residentKiB();
+    std::printf(
+        "an hour of live readings (7200, %d taken) in %.1f s: resident %ld KiB at the "
+        "start, %ld after 30 min, %ld after 60 min\n",
+        taken, clock.nsecsElapsed() / 1e9, rss[0], rss[1], rss[2]);
+}
+
 // The report dialog with a job of 4000 CTs, a record each: loading it,
 // then editing one cell (each edit judges the job again).
 void benchJob() {
@@ -267,5 +351,6 @@ int main(int argc, char* argv[]) {
     if (what == "download" || what == "all") benchDownload();
     if (what == "cpu" || what == "all") benchCpu(seconds);
     if (what == "job" || what == "all") benchJob();
+    if (what == "live" || what == "all") benchLive(seconds);
     return 0;
 }
