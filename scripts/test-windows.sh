@@ -215,7 +215,8 @@ Xvfb "$DISPLAY" -screen 0 1280x900x24 >/dev/null 2>&1 &
 xvfb_pid=$!
 trap 'stop_sim; kill $xvfb_pid 2>/dev/null || true' EXIT
 sleep 1
-wine "$dir/travenor-demo.exe" >/dev/null 2>&1 &
+# The demo's instrument plays a CT's live test meanwhile, for the live test below.
+TRAVENOR_DEMO_LIVE_TEST=ct wine "$dir/travenor-demo.exe" >/dev/null 2>&1 &
 demo_pid=$!
 shown=""
 for _ in $(seq 60); do
@@ -256,9 +257,38 @@ done
 [ -n "$report" ] || { echo "Report opened no report dialog under Wine"; exit 1; }
 sleep 1
 import -window "$report" "$work/demo-report.png"
+xdotool windowfocus --sync "$report" key Escape
+sleep 1
+# The live test (Ctrl+T): a CT made in it, a reading taken every 3 s (a
+# question to replace a point filled already answered No), kept as a
+# picture, and the readings taken in the job it keeps for the next start.
+xdotool windowfocus --sync "$window" key ctrl+t
+live=""
+for _ in $(seq 20); do
+  live=$(xdotool search --name '^Live test$' 2>/dev/null | head -n 1 || true)
+  [ -n "$live" ] && break
+  sleep 0.5
+done
+[ -n "$live" ] || { echo "Ctrl+T opened no live test under Wine"; exit 1; }
+xdotool windowfocus --sync "$live" key alt+n
+sleep 2
+xdotool type "Bay 3"; xdotool key Tab; xdotool type "0.5"; xdotool key Tab; xdotool type "600"
+xdotool key Return
+for _ in $(seq 10); do
+  sleep 3
+  xdotool windowfocus --sync "$live" key F9
+  sleep 0.5
+  xdotool key Escape
+done
+import -window "$live" "$work/demo-live.png"
+kept=$(find "$WINEPREFIX/drive_c/users" -name unsaved-job.json 2>/dev/null | head -n 1)
+{ [ -n "$kept" ] && grep -q '"taken"' "$kept"; } \
+  || { echo "the live test under Wine kept no reading taken"; exit 1; }
+echo "live test: $(grep -c '"time"' "$kept") readings taken, kept in the user's data folder"
 kill "$demo_pid" 2>/dev/null || true
 wineserver -k || true
-echo "screenshots: $work/demo-linked.png $work/demo-read.png $work/demo-report.png"
+echo "screenshots: $work/demo-linked.png $work/demo-read.png $work/demo-report.png" \
+  "$work/demo-live.png"
 
 echo "== installer and zip"
 (cd "$dir" && cpack -G NSIS >/dev/null && cpack -G ZIP >/dev/null)
