@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <algorithm>
+#include <set>
 
 #include "formats/JobFile.h"
 #include "platform/SafeFile.h"
@@ -25,12 +26,27 @@ bool LiveJob::anyTaken() const {
 }
 
 void LiveJob::adopt(Job job, std::string path) {
-    for (CtEntry& ct : job.cts)
-        if (ct.taken.empty()) ct.taken = takenOf(ct.id);
-    for (const CtEntry& ct : job_.cts)
-        if (!ct.taken.empty() && std::none_of(job.cts.begin(), job.cts.end(),
-                                              [&ct](const CtEntry& e) { return e.id == ct.id; }))
-            job.cts.push_back(ct);
+    std::set<int> held;
+    for (const CtEntry& ct : job.cts)
+        for (const TakenReading& t : ct.taken) held.insert(t.number);
+    // A reading taken that the new job lacks stays with the CT of its id,
+    // or with a CT of its own of that id.
+    for (const CtEntry& old : job_.cts) {
+        std::vector<TakenReading> lacking;
+        for (const TakenReading& t : old.taken)
+            if (held.count(t.number) == 0) lacking.push_back(t);
+        if (lacking.empty()) continue;
+        const auto same = std::find_if(job.cts.begin(), job.cts.end(),
+                                       [&old](const CtEntry& e) { return e.id == old.id; });
+        if (same == job.cts.end()) {
+            job.cts.push_back(old);
+            job.cts.back().taken = std::move(lacking);
+            continue;
+        }
+        same->taken.insert(same->taken.end(), lacking.begin(), lacking.end());
+        std::sort(same->taken.begin(), same->taken.end(),
+                  [](const TakenReading& a, const TakenReading& b) { return a.number < b.number; });
+    }
     job_ = std::move(job);
     path_ = std::move(path);
 }

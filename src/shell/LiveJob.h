@@ -24,9 +24,9 @@ class LiveJob {
     // The job file the job was loaded from or saved to; empty before.
     const std::string& path() const { return path_; }
 
-    // The report dialog's job: its CTs replace these, the readings taken
-    // stay with the CT of their id, and a CT with readings taken stays
-    // even where the dialog has no row of its id.
+    // The report dialog's job: its CTs replace these, and a reading taken
+    // that it lacks stays, with the CT of its id or as a CT of its own:
+    // no row edited, removed or renamed loses one.
     void adopt(Job job, std::string path);
     // The job was saved to `path`: it is kept there from now on.
     void savedTo(std::string path);

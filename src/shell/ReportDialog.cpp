@@ -25,6 +25,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <set>
 
 #include "shell/LiveJob.h"
 
@@ -435,6 +436,8 @@ void ReportDialog::putRow(int row, const CtEntry& entry) {
     for (int c = 0; c < static_cast<int>(std::size(values)); ++c) {
         auto* item = new QTableWidgetItem(qs(values[c]));
         if (c == VERDICT) item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+        // The readings taken live follow the row, whatever its id becomes.
+        if (c == ID) item->setData(Qt::UserRole, qs(entry.id));
         cts->setItem(row, c, item);
     }
     refreshing = false;
@@ -455,13 +458,19 @@ Job ReportDialog::job(std::map<int, std::string>* faults) const {
                                             RATED_SECONDARY_RULE, "the rated secondary", dayFault);
     job.day.ratingFactor = numberOf(dayFactor->text().trimmed().toStdString(), RATING_FACTOR_RULE,
                                     "the rating factor", dayFault);
+    std::set<std::string> owners;
     for (int row = 0; row < cts->rowCount(); ++row) {
         const auto cell = [&](int column) { return cellText(cts, row, column); };
         std::string fault;
         CtEntry ct;
         ct.id = cell(ID);
         if (ct.id.empty()) fault = "give the CT an id";
-        if (services.shared != nullptr) ct.taken = services.shared->takenOf(ct.id);
+        // Of rows split from one, the first keeps its readings taken.
+        const std::string owner =
+            cts->item(row, ID) ? cts->item(row, ID)->data(Qt::UserRole).toString().toStdString()
+                               : std::string();
+        if (services.shared != nullptr && !owner.empty() && owners.insert(owner).second)
+            ct.taken = services.shared->takenOf(owner);
         // A CT tested only live has no records.
         if (!cell(RECORDS).empty() || ct.taken.empty())
             if (const auto ranges = parseRanges(cell(RECORDS), fault)) ct.records = *ranges;

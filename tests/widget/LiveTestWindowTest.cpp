@@ -4,12 +4,14 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
+#include <QTableWidget>
 
 #include "formats/JobFile.h"
 #include "formats/RecordExport.h"
 #include "platform/SafeFile.h"
 #include "shell/LiveJob.h"
 #include "shell/LiveTestWindow.h"
+#include "shell/ReportDialog.h"
 #include "support/AppFixture.h"
 
 namespace travenor {
@@ -131,6 +133,33 @@ TEST_F(LiveTestWindowTest, EachPointTakenFillsTheGridUntilTheCtPasses) {
             << rows[i].toStdString();
     EXPECT_TRUE(rows[4].trimmed().endsWith(",taken live")) << rows[4].toStdString();
 #endif
+}
+
+// The report dialog edits the same job: a CT tested only live is a valid
+// row there, and no row renamed or removed loses a reading taken.
+TEST_F(LiveTestWindowTest, TheReportDialogSharesTheJobAndLosesNoTake) {
+    makeCt();
+    pollUntil(3.0);
+    live().takeReading();
+    const auto editInDialog = [this](const std::function<void(QTableWidget&)>& edit) {
+        app->runCommand(Command::Report);
+        ASSERT_NE(app->reportDialog(), nullptr);
+        edit(*app->reportDialog()->table());
+        app->reportDialog()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    editInDialog([](QTableWidget& rows) {
+        ASSERT_EQ(rows.rowCount(), 1);
+        EXPECT_EQ(rows.item(0, ReportDialog::VERDICT)->text().left(10), "incomplete");
+        rows.item(0, ReportDialog::ID)->setText(QStringLiteral("Bay 3 R"));
+    });
+    ASSERT_EQ(app->sharedJob().job().cts.size(), 1u);
+    EXPECT_EQ(app->sharedJob().job().cts[0].id, "Bay 3 R");
+    EXPECT_EQ(app->sharedJob().job().cts[0].taken.size(), 1u);
+    EXPECT_EQ(live().cellText(Phase::R, 5).toStdString(), "passes, -0.4 %");
+    editInDialog([](QTableWidget& rows) { rows.removeRow(0); });
+    ASSERT_EQ(app->sharedJob().job().cts.size(), 1u);
+    EXPECT_EQ(app->sharedJob().job().cts[0].taken.size(), 1u);
 }
 
 #ifndef _WIN32

@@ -143,5 +143,35 @@ TEST(LiveTest, TakenReadingsFillTheGridAndLiveInTheJobFile) {
               "any others stored by the instrument and read");
 }
 
+// A taken reading that is not one is refused, naming its CT and place.
+TEST(LiveTest, AJobFileWithABadTakenReadingIsRefused) {
+    const std::string good =
+        R"({"number": 1, "channel": "R", "primary_A": 120, "secondary_R_A": 0.998, )"
+        R"("secondary_S_A": 0, "secondary_T_A": 0, "ratio_error_percent": -0.2, )"
+        R"("set_primary_A": 600, "rated_secondary_A": 5, "measured_ratio_primary_A": 601, )"
+        R"("status": "", "time": "2026-12-13T14:02:05"})";
+    const auto job = [](const std::string& taken) {
+        return R"({"cts": [{"id": "Bay 3", "class": "0.5", "taken": )" + taken + "}]}";
+    };
+    ASSERT_TRUE(readJob(job("[" + good + "]")).job) << readJob(job("[" + good + "]")).error;
+    const struct {
+        std::string taken;
+        const char* error;
+    } cases[] = {
+        {"{}", "CT entry 1 (\"Bay 3\"): \"taken\" must be a list of readings"},
+        {"[" + good + ", " + good + "]",
+         "CT entry 1 (\"Bay 3\"): \"taken\" reading 2 has the number 1 again"},
+        {"[{\"number\": 1}]", "CT entry 1 (\"Bay 3\"): \"taken\" reading 1 has no \"time\""},
+        {"[" + std::string(good).replace(good.find("-0.2"), 4, "-0.25") + "]",
+         "CT entry 1 (\"Bay 3\"): \"taken\" reading 1 "},
+        {"[]", "CT entry 1 (\"Bay 3\"): \"records\" is missing"},
+    };
+    for (const auto& c : cases) {
+        const JobRead read = readJob(job(c.taken));
+        EXPECT_FALSE(read.job) << c.taken;
+        EXPECT_EQ(read.error.rfind(c.error, 0), 0u) << read.error;
+    }
+}
+
 }  // namespace
 }  // namespace travenor
