@@ -46,6 +46,16 @@ std::optional<double> errorOfCurrents(const Record& record, int ratedPrimary, in
     return (ratio * static_cast<double>(secondary.microamperes()) - ip) / ip * 100.0;
 }
 
+}  // namespace
+
+bool disagreesWithCurrents(const Record& record, int ratedPrimary, int ratedTenths) {
+    const auto computed = errorOfCurrents(record, ratedPrimary, ratedTenths);
+    return computed && record.error.present() &&
+           std::abs(*computed - record.error.tenths() / 10.0) > 0.2;
+}
+
+namespace {
+
 // The phases a CT was tested on: as the job lists them, else those whose
 // serial it gives, else those with records.
 std::array<bool, 3> phasesTested(const CtEntry& entry, const RecordSet& own) {
@@ -89,9 +99,7 @@ JudgedCt judgeCt(const CtEntry& entry, const RecordSet& records, const Rating& r
         if (j.reason.why == NotEvaluated::Why::OtherTap) ct.otherTap.push_back(row.number);
         const int rated = rating.ratedPrimary.value_or(r.setPrimary.value_or(0));
         const int ratedTenths = entry.ratedSecondaryTenths.value_or(r.rated());
-        if (const auto computed = errorOfCurrents(r, rated, ratedTenths);
-            computed && !j.fromCurrents && r.error.present() &&
-            std::abs(*computed - r.error.tenths() / 10.0) > 0.2)
+        if (!j.fromCurrents && disagreesWithCurrents(r, rated, ratedTenths))
             ct.suspect.push_back(row.number);
         if (!r.phase()) continue;
         const std::size_t measured = indexOf(*r.phase());

@@ -53,6 +53,11 @@ struct JudgedCt {
     std::vector<int> suspect;
 };
 
+// Whether the record's ratio error and the error its own currents give
+// against the rated ratio differ by more than 0.2 %: a wrong tap or set
+// ratio, or an error beyond the byte's +-12.7 %.
+bool disagreesWithCurrents(const Record& record, int ratedPrimary, int ratedTenths);
+
 // "no record near 5 % and 120 %" for the phase; empty when none is missing.
 std::string missingPointsText(const CtPhase& phase);
 // "R: incomplete, no record near 120 %; S: passes" and the like.

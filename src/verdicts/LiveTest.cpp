@@ -163,6 +163,10 @@ LiveJudgement judgeLive(const Record& reading, const LiveCt& ct) {
             ratioAmperesText(std::to_string(*ct.entry.ratedPrimary),
                              static_cast<std::uint8_t>(*ct.entry.ratedSecondaryTenths)) +
             ": the error is worked out from the currents");
+    if (j.verdict != Verdict::NotEvaluated && !j.fromCurrents &&
+        disagreesWithCurrents(reading, *ct.entry.ratedPrimary, *ct.entry.ratedSecondaryTenths))
+        live.warnings.push_back(
+            "ratio error and currents disagree by over 0.2 %: a wrong tap or set ratio?");
     if (j.reason.why == NotEvaluated::Why::OtherPhase ||
         j.reason.why == NotEvaluated::Why::OutOfRange ||
         j.reason.why == NotEvaluated::Why::OtherTap)
