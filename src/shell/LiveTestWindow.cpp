@@ -156,8 +156,8 @@ LiveTestWindow::LiveTestWindow(Services s, QWidget* parent)
     pointTable->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     pointTable->verticalHeader()->setMinimumSectionSize(row);
     pointTable->verticalHeader()->setDefaultSectionSize(row);
-    pointTable->setFixedHeight(pointTable->horizontalHeader()->sizeHint().height() + 3 * row +
-                               2 * pointTable->frameWidth() + 2);
+    pointTable->horizontalHeader()->setFixedHeight(row);
+    pointTable->setFixedHeight(4 * row + 2 * pointTable->frameWidth() + 2);
     layout->addWidget(pointTable);
     chart = new LiveChart(*this);
     layout->addWidget(chart);
@@ -191,7 +191,7 @@ LiveTestWindow::LiveTestWindow(Services s, QWidget* parent)
 
     noReading();
     jobChanged();
-    resize(760, 720);
+    resize(760, 640);
 }
 
 void LiveTestWindow::jobChanged() {
@@ -385,11 +385,14 @@ void LiveTestWindow::newCtForm() {
     for (const AccuracyClass& c : accuracyClasses()) accuracy->addItem(QString::fromLatin1(c.name));
     auto* primary = new QLineEdit(&form);
     auto* secondary = new QLineEdit(QStringLiteral("5"), &form);
+    // Every phase the CT set has must be tested before it can pass.
+    auto* phases = new QLineEdit(QStringLiteral("RST"), &form);
     QLineEdit* serials[3];
     fields->addRow(QStringLiteral("&Id:"), id);
     fields->addRow(QStringLiteral("&Class:"), accuracy);
     fields->addRow(QStringLiteral("Rated &primary (A):"), primary);
     fields->addRow(QStringLiteral("Rated &secondary (A):"), secondary);
+    fields->addRow(QStringLiteral("P&hases tested:"), phases);
     for (int p = 0; p < 3; ++p) {
         serials[p] = new QLineEdit(&form);
         fields->addRow(QStringLiteral("Serial, phase %1:").arg(QLatin1String(PHASE_NAMES[p])),
@@ -407,12 +410,16 @@ void LiveTestWindow::newCtForm() {
         bool ok1 = false, ok2 = false;
         const auto a = numberByRule(primary->text().toDouble(&ok1), RATED_PRIMARY_RULE);
         const auto b = numberByRule(secondary->text().toDouble(&ok2), RATED_SECONDARY_RULE);
-        if (entry.id.empty() || !ok1 || !ok2 || !a || !b || *b == 0) {
+        std::string wrong;
+        const auto tested = parsePhases(phases->text().trimmed().toStdString(), wrong);
+        if (entry.id.empty() || !ok1 || !ok2 || !a || !b || *b == 0 || !tested || tested->empty()) {
             fault->setText(
-                QStringLiteral("Give an id, a rated primary of 1 to 16383 A and a "
-                               "rated secondary of 0.1 to 25 A."));
+                QStringLiteral("Give an id, a rated primary of 1 to 16383 A, a "
+                               "rated secondary of 0.1 to 25 A and the phases "
+                               "tested (RST, R ...)."));
             return;
         }
+        entry.phases = *tested;
         entry.ratedPrimary = a;
         entry.ratedSecondaryTenths = b;
         for (int p = 0; p < 3; ++p) entry.serials[p] = serials[p]->text().trimmed().toStdString();
