@@ -285,6 +285,8 @@ kept=$(find "$WINEPREFIX/drive_c/users" -name unsaved-job.json 2>/dev/null | hea
 { [ -n "$kept" ] && grep -q '"taken"' "$kept"; } \
   || { echo "the live test under Wine kept no reading taken"; exit 1; }
 echo "live test: $(grep -c '"time"' "$kept") readings taken, kept in the user's data folder"
+# Left there, the next start of the demo would first offer that job back.
+rm -f "$kept"
 kill "$demo_pid" 2>/dev/null || true
 wineserver -k || true
 echo "screenshots: $work/demo-linked.png $work/demo-read.png $work/demo-report.png" \

@@ -471,7 +471,9 @@ void Application::offerJobLeftByLastRun() {
         liveJob->adopt(*left, {});
         return;
     }
-    messages->show("The job the last live test left is kept as:\r\n" + liveJob->setAsideLastRun(),
+    messages->show(std::string("The job the last live test left") +
+                       (left ? "" : " could not be read; it") + " is kept as:\r\n" +
+                       liveJob->setAsideLastRun(),
                    "Live test");
 }
 

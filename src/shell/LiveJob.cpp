@@ -11,6 +11,15 @@
 
 namespace travenor {
 
+namespace {
+
+void byNumber(std::vector<TakenReading>& taken) {
+    std::sort(taken.begin(), taken.end(),
+              [](const TakenReading& a, const TakenReading& b) { return a.number < b.number; });
+}
+
+}  // namespace
+
 LiveJob::LiveJob(std::string dataFolder) : folder(std::move(dataFolder)) {}
 
 const std::vector<TakenReading>& LiveJob::takenOf(const std::string& id) const {
@@ -44,8 +53,7 @@ void LiveJob::adopt(Job job, std::string path) {
             continue;
         }
         same->taken.insert(same->taken.end(), lacking.begin(), lacking.end());
-        std::sort(same->taken.begin(), same->taken.end(),
-                  [](const TakenReading& a, const TakenReading& b) { return a.number < b.number; });
+        byNumber(same->taken);
     }
     job_ = std::move(job);
     path_ = std::move(path);
@@ -67,7 +75,7 @@ LiveJob::Taken LiveJob::take(std::size_t ct, std::string time, const Record& rec
     for (const CtEntry& entry : job_.cts)
         for (const TakenReading& t : entry.taken) last = std::max(last, t.number);
     CtEntry& entry = job_.cts.at(ct);
-    Take made{entry.id, last + 1, {}};
+    Take made{last + 1, {}};
     std::erase_if(entry.taken, [&](const TakenReading& t) {
         const bool goes = std::find(replacing.begin(), replacing.end(),
                                     takenRecordNumber(t.number)) != replacing.end();
@@ -83,13 +91,13 @@ FileOutcome LiveJob::undo() {
     if (takes.empty()) return {};
     Take last = std::move(takes.back());
     takes.pop_back();
-    for (CtEntry& entry : job_.cts) {
-        if (entry.id != last.ct) continue;
-        std::erase_if(entry.taken, [&](const TakenReading& t) { return t.number == last.number; });
-        entry.taken.insert(entry.taken.end(), last.replaced.begin(), last.replaced.end());
-        std::sort(entry.taken.begin(), entry.taken.end(),
-                  [](const TakenReading& a, const TakenReading& b) { return a.number < b.number; });
-    }
+    // Where the reading is now: its CT may have been renamed meanwhile.
+    for (CtEntry& entry : job_.cts)
+        if (std::erase_if(entry.taken,
+                          [&](const TakenReading& t) { return t.number == last.number; }) > 0) {
+            entry.taken.insert(entry.taken.end(), last.replaced.begin(), last.replaced.end());
+            byNumber(entry.taken);
+        }
     return keep();
 }
 

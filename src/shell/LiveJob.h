@@ -61,7 +61,6 @@ class LiveJob {
     Job job_;
     std::string path_;
     struct Take {
-        std::string ct;
         int number;
         std::vector<TakenReading> replaced;
     };

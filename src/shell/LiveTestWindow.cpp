@@ -142,6 +142,9 @@ LiveTestWindow::LiveTestWindow(Services s, QWidget* parent)
     readingLabel = label("liveReading", true);
     readingLabel->setAccessibleName(QStringLiteral("Live reading"));
     warningLabel = label("liveWarnings");
+    QPalette warned = warningLabel->palette();
+    warned.setColor(QPalette::WindowText, readableOn(FAIL_COLOUR, warned.color(QPalette::Window)));
+    warningLabel->setPalette(warned);
 
     pointTable = new QTableWidget(3, 0, this);
     pointTable->setObjectName(QStringLiteral("livePoints"));
@@ -282,7 +285,10 @@ void LiveTestWindow::showReading(const DecodedReply& decoded) {
         if (live.phase && live.judgement.percentOfRated)
             now = LiveMark{static_cast<double>(*live.judgement.percentOfRated) / 10000.0,
                            live.judgement.errorTenths, live.judgement.verdict};
-        if (live.phase) chartPhase = indexOf(*live.phase);
+        if (live.phase && indexOf(*live.phase) != chartPhase) {
+            chartPhase = indexOf(*live.phase);
+            chart->update();  // another phase's chart
+        }
     }
     readingLabel->setText(words);
     QPalette colours = readingLabel->palette();
