@@ -246,14 +246,19 @@ after=$(table_lines "$work/demo-read.png")
 echo "table box: $before lines of text before Read, $after after"
 [ "$before" -le 3 ] && [ "$after" -ge 15 ] \
   || { echo "Read did not fill the table of the demo under Wine"; exit 1; }
+# The window titled $1 once it is shown, within 10 s; nothing if it is not.
+window_named() {
+  local found=""
+  for _ in $(seq 20); do
+    found=$(xdotool search --name "^$1\$" 2>/dev/null | head -n 1 || true)
+    [ -n "$found" ] && break
+    sleep 0.5
+  done
+  echo "$found"
+}
 # Report (Ctrl+R) on the records read: the report dialog, kept as a picture.
 xdotool windowfocus --sync "$window" key ctrl+r
-report=""
-for _ in $(seq 20); do
-  report=$(xdotool search --name '^Test report$' 2>/dev/null | head -n 1 || true)
-  [ -n "$report" ] && break
-  sleep 0.5
-done
+report=$(window_named 'Test report')
 [ -n "$report" ] || { echo "Report opened no report dialog under Wine"; exit 1; }
 sleep 1
 import -window "$report" "$work/demo-report.png"
@@ -263,12 +268,7 @@ sleep 1
 # question to replace a point filled already answered No), kept as a
 # picture, and the readings taken in the job it keeps for the next start.
 xdotool windowfocus --sync "$window" key ctrl+t
-live=""
-for _ in $(seq 20); do
-  live=$(xdotool search --name '^Live test$' 2>/dev/null | head -n 1 || true)
-  [ -n "$live" ] && break
-  sleep 0.5
-done
+live=$(window_named 'Live test')
 [ -n "$live" ] || { echo "Ctrl+T opened no live test under Wine"; exit 1; }
 xdotool windowfocus --sync "$live" key alt+n
 sleep 2
