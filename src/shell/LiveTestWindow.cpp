@@ -270,6 +270,7 @@ void LiveTestWindow::refreshCt() {
 void LiveTestWindow::showReading(const DecodedReply& decoded) {
     const Record record = decoded.record();
     reading = record;
+    readingAge.start();
     steadiness.add(record);
     QStringList warnings;
     if (decoded.highVoltageBatteryLow) warnings << QStringLiteral("High-voltage unit battery low.");
@@ -330,7 +331,8 @@ void LiveTestWindow::nextCt() {
 
 void LiveTestWindow::takeReading() {
     if (!ct) return say(QStringLiteral("Not taken: choose the CT in hand first."));
-    if (!reading) return say(QStringLiteral("Not taken: there is no live reading."));
+    if (!reading || readingAge.elapsed() > STALE_MS)
+        return say(QStringLiteral("Not taken: there is no live reading."));
     if (!steadiness.steady()) return say(QStringLiteral("Not taken: not steady yet."));
     const LiveJudgement live = judgeLive(*reading, *ct);
     const Judgement& j = live.judgement;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -46,6 +47,9 @@ class LiveTestWindow : public QWidget {
     void chooseCt(int index);
     bool addCt(const CtEntry& entry);
     void nextCt();
+    // A reading older than this is no live reading: the polls stopped (a
+    // download runs) or the instrument's replies did.
+    static constexpr qint64 STALE_MS = 3000;
     // Takes the live reading into the job, or says why not.
     void takeReading();
     void undo();
@@ -70,6 +74,7 @@ class LiveTestWindow : public QWidget {
     std::optional<JudgedCt> judged;
     PointGrid grid;
     std::optional<Record> reading;
+    QElapsedTimer readingAge;  // since the last reading came
     Steadiness steadiness;
     std::vector<std::string> announcements;
 
