@@ -1,5 +1,6 @@
 #include "platform/TimeOfDay.h"
 
+#include <QDateTime>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QTime>
@@ -49,15 +50,26 @@ std::string timeOfDayText(const QLocale& locale, const QTime& time) {
 }
 
 std::string timeOfDayText() {
-    // The panel asks every 70 ms; the format is worked out once per locale.
+    // The panel asks every 70 ms; the format is worked out once per locale,
+    // and the text once a second: the local time looks the zone up (a stat
+    // of /etc/localtime) and formatting it is dear, the seconds since the
+    // epoch are neither.
     static QString localeName;
     static QString format;
+    static qint64 second = -1;
+    static std::string text;
     const QLocale system = QLocale::system();
+    const qint64 now = QDateTime::currentMSecsSinceEpoch() / 1000;
     if (format.isEmpty() || system.name() != localeName) {
         localeName = system.name();
         format = timeOfDayFormat(system);
+        second = -1;
     }
-    return system.toString(QTime::currentTime(), format).toStdString();
+    if (now != second) {
+        second = now;
+        text = system.toString(QTime::currentTime(), format).toStdString();
+    }
+    return text;
 }
 
 }  // namespace travenor
