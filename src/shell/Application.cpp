@@ -450,7 +450,7 @@ LiveTestWindow* Application::liveTest() const {
 void Application::showLiveTest() {
     if (!liveWindow) {
         liveWindow = new LiveTestWindow(
-            {*liveJob, *messages, [this] { return programCore->store().records(); },
+            {*liveJob, *messages, *fileDialogs, [this] { return programCore->store().records(); },
              [this](const std::string& question) { return askYesNo(question, "Live test"); }, now},
             mainWindow.get());
         liveWindow->setAttribute(Qt::WA_DeleteOnClose);

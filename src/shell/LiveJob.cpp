@@ -59,6 +59,22 @@ void LiveJob::adopt(Job job, std::string path) {
     path_ = std::move(path);
 }
 
+JobRead LiveJob::readFile(const std::string& path) {
+    std::string bytes;
+    const FileOutcome read = readRegularFile(path, bytes, 1u << 20);
+    return read.ok ? readJob(bytes) : JobRead{std::nullopt, read.reason};
+}
+
+std::string LiveJob::open(Job job, std::string path) {
+    if (path_.empty() && anyTaken())
+        return "The readings taken live are in a job not saved yet: save it with Save job... "
+               "before loading another.";
+    job_ = std::move(job);
+    path_ = std::move(path);
+    takes.clear();  // each was written to the job file it belongs to
+    return {};
+}
+
 void LiveJob::savedTo(std::string path) {
     path_ = std::move(path);
     QFile::remove(QString::fromStdString(unsavedPath()));

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/JobFile.h"
 #include "platform/FileSystem.h"
 #include "verdicts/Job.h"
 
@@ -17,6 +18,7 @@ namespace travenor {
 class LiveJob {
   public:
     static constexpr const char* UNSAVED_NAME = "unsaved-job.json";
+    static constexpr const char* JOB_FILTER = "Job Files (*.json)|*.json|All Files (*.*)|*.*";
 
     explicit LiveJob(std::string dataFolder);
 
@@ -28,6 +30,11 @@ class LiveJob {
     // that it lacks stays, with the CT of its id or as a CT of its own:
     // no row edited, removed or renamed loses one.
     void adopt(Job job, std::string path);
+    // A job file read whole and checked: the job, or why not.
+    static JobRead readFile(const std::string& path);
+    // A job file loaded in place of this job; refused, in words, while
+    // readings taken are in no file yet (they would mix into the other).
+    std::string open(Job job, std::string path);
     // The job was saved to `path`: it is kept there from now on.
     void savedTo(std::string path);
     const std::vector<TakenReading>& takenOf(const std::string& id) const;

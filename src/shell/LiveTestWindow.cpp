@@ -12,9 +12,11 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStandardPaths>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "platform/FileDialogs.h"
 #include "platform/MessageBox.h"
 #include "shell/Contrast.h"
 #include "shell/LiveJob.h"
@@ -110,15 +112,25 @@ LiveTestWindow::LiveTestWindow(Services s, QWidget* parent)
     ctCaption->setBuddy(ctBox);
     auto* newCt = new QPushButton(QStringLiteral("&New CT..."), this);
     newCt->setObjectName(QStringLiteral("liveNewCt"));
+    auto* load = new QPushButton(QStringLiteral("&Load job..."), this);
+    load->setObjectName(QStringLiteral("liveLoadJob"));
     auto* next = new QPushButton(QStringLiteral("Ne&xt CT (F8)"), this);
     next->setObjectName(QStringLiteral("liveNextCt"));
     top->addWidget(ctCaption);
     top->addWidget(ctBox, 1);
     top->addWidget(newCt);
+    top->addWidget(load);
     top->addWidget(next);
     layout->addLayout(top);
     connect(ctBox, &QComboBox::activated, this, [this](int index) { chooseCt(index); });
     connect(newCt, &QPushButton::clicked, this, [this] { newCtForm(); });
+    connect(load, &QPushButton::clicked, this, [this] {
+        const std::string documents =
+            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString();
+        if (const auto path =
+                services.dialogs.showOpen(documents + "/job.json", LiveJob::JOB_FILTER))
+            loadJobFrom(*path);
+    });
     connect(next, &QPushButton::clicked, this, [this] { nextCt(); });
     connect(new QShortcut(Qt::Key_F8, this), &QShortcut::activated, this, [this] { nextCt(); });
 
@@ -189,7 +201,7 @@ LiveTestWindow::LiveTestWindow(Services s, QWidget* parent)
             [this] { takeReading(); });
     connect(undoButton, &QPushButton::clicked, this, [this] { undo(); });
     connect(close, &QPushButton::clicked, this, &QWidget::close);
-    QWidget* order[] = {ctBox, newCt, next, pointTable, take, undoButton, close};
+    QWidget* order[] = {ctBox, newCt, load, next, pointTable, take, undoButton, close};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
 
     noReading();
@@ -203,6 +215,19 @@ void LiveTestWindow::jobChanged() {
     for (const CtEntry& entry : services.job.job().cts) ctBox->addItem(qs(entry.id));
     const int again = ctBox->findText(chosen);
     chooseCt(again >= 0 ? again : (ctBox->count() > 0 ? 0 : -1));
+}
+
+bool LiveTestWindow::loadJobFrom(const std::string& path) {
+    const JobRead parsed = LiveJob::readFile(path);
+    const std::string refused =
+        parsed.job ? services.job.open(*parsed.job, path)
+                   : "The job could not be loaded:\r\n" + path + "\r\n" + parsed.error;
+    if (!refused.empty()) {
+        services.messages.show(refused, "Load job");
+        return false;
+    }
+    jobChanged();
+    return true;
 }
 
 void LiveTestWindow::chooseCt(int index) {

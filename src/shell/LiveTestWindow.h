@@ -17,6 +17,7 @@ class QTableWidget;
 
 namespace travenor {
 
+class FileDialogs;
 class LiveJob;
 class MessageBox;
 
@@ -30,6 +31,7 @@ class LiveTestWindow : public QWidget {
     struct Services {
         LiveJob& job;
         MessageBox& messages;
+        FileDialogs& dialogs;
         std::function<RecordSet()> records;  // the records read, for the CT's ranges
         // Whether a reading may replace what fills its point already.
         std::function<bool(const std::string& question)> askReplace;
@@ -39,6 +41,9 @@ class LiveTestWindow : public QWidget {
 
     // The job changed outside (the report dialog): its CTs listed again.
     void jobChanged();
+    // Load job...: a job file in place of the job, as the report dialog
+    // loads it.
+    bool loadJobFrom(const std::string& path);
     void showReading(const DecodedReply& reading);
     // The instrument stopped answering: no reading is live.
     void noReading();

@@ -127,7 +127,7 @@ constexpr const char* COLUMN_TITLES[] = {"CT id",
                                          "Phases tested",
                                          "Other taps"};
 
-constexpr const char* JOB_FILTER = "Job Files (*.json)|*.json|All Files (*.*)|*.*";
+constexpr const char* JOB_FILTER = LiveJob::JOB_FILTER;
 constexpr const char* PDF_FILTER = "PDF Files (*.pdf)|*.pdf";
 
 QString qs(const std::string& text) {
@@ -666,20 +666,19 @@ void ReportDialog::fillFrom(const Job& job) {
 }
 
 bool ReportDialog::loadJobFrom(const std::string& path) {
-    std::string bytes;
-    FileOutcome read = readRegularFile(path, bytes, 1u << 20);
-    JobRead parsed;
-    if (read.ok) {
-        parsed = readJob(bytes);
-        if (!parsed.job) read = {false, parsed.error};
-    }
-    if (!read.ok) {
-        services.messages.show("The job could not be loaded:\r\n" + path + "\r\n" + read.reason +
+    const JobRead parsed = LiveJob::readFile(path);
+    if (!parsed.job) {
+        services.messages.show("The job could not be loaded:\r\n" + path + "\r\n" + parsed.error +
                                    "\r\nThe report's fields are as they were.",
                                "Load job");
         return false;
     }
-    if (services.shared != nullptr) services.shared->adopt(*parsed.job, path);
+    if (services.shared != nullptr)
+        if (const std::string refused = services.shared->open(*parsed.job, path);
+            !refused.empty()) {
+            services.messages.show(refused, "Load job");
+            return false;
+        }
     fillFrom(*parsed.job);
     remember(path);
     return true;

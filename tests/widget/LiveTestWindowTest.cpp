@@ -1,6 +1,7 @@
 // The live test against the simulator playing a CT's test on phase R:
 // readings taken point by point, the grid and the verdict following, the
 // refusals in their words, and the takes surviving a killed program.
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
@@ -160,6 +161,21 @@ TEST_F(LiveTestWindowTest, TheReportDialogSharesTheJobAndLosesNoTake) {
     editInDialog([](QTableWidget& rows) { rows.removeRow(0); });
     ASSERT_EQ(app->sharedJob().job().cts.size(), 1u);
     EXPECT_EQ(app->sharedJob().job().cts[0].taken.size(), 1u);
+
+    // Another job is not loaded over readings taken that are in no file
+    // yet; once the job is saved, it is, and the takes stay in their file.
+    const std::string other = TRAVENOR_SOURCE_DIR "/docs/job-example.json";
+    EXPECT_FALSE(live().loadJobFrom(other));
+    EXPECT_EQ(messages->shown.back().first.rfind("The readings taken live are in a job not", 0),
+              0u);
+    const std::string saved = folder.filePath(QStringLiteral("saved.json")).toStdString();
+    dialogs->answer = saved;
+    editInDialog([this](QTableWidget&) { app->reportDialog()->saveJob(); });
+    ASSERT_TRUE(live().loadJobFrom(other));
+    EXPECT_EQ(live().findChild<QComboBox*>(QStringLiteral("liveCt"))->itemText(0), "Bay 1 feeder");
+    const JobRead kept = LiveJob::readFile(saved);
+    ASSERT_TRUE(kept.job) << kept.error;
+    EXPECT_EQ(kept.job->cts.at(0).taken.size(), 1u);
 }
 
 #ifndef _WIN32
