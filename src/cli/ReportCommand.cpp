@@ -18,26 +18,26 @@ namespace {
 
 // What the report must say on standard error besides its verdicts.
 std::vector<std::string> guardRails(const JudgedJob& report) {
-    const auto numbers = [](const std::vector<int>& list) { return recordNumbersText(list); };
     std::vector<std::string> lines;
     for (const JudgedCt& ct : report.cts) {
         if (!ct.ratedDiffers.empty())
             lines.push_back("CT \"" + ct.entry.id + "\": judged against its rated ratio " +
                             ratedRatioText(ct) + "; record" +
-                            (ct.ratedDiffers.size() == 1 ? " " : "s ") + numbers(ct.ratedDiffers) +
+                            (ct.ratedDiffers.size() == 1 ? " " : "s ") +
+                            recordNumbersText(ct.ratedDiffers) +
                             (ct.ratedDiffers.size() == 1 ? " was" : " were") +
                             " set to another, their error worked out from their currents");
         if (!ct.otherTap.empty())
-            lines.push_back("CT \"" + ct.entry.id + "\": record" +
-                            (ct.otherTap.size() == 1 ? " " : "s ") + numbers(ct.otherTap) +
-                            (ct.otherTap.size() == 1 ? " was" : " were") +
-                            " tested on another tap and not evaluated");
+            lines.push_back(
+                "CT \"" + ct.entry.id + "\": record" + (ct.otherTap.size() == 1 ? " " : "s ") +
+                recordNumbersText(ct.otherTap) + (ct.otherTap.size() == 1 ? " was" : " were") +
+                " tested on another tap and not evaluated");
         if (ct.extendedNotVerified)
             lines.push_back("CT \"" + ct.entry.id + "\": extended current rating " +
                             std::to_string(*ct.extendedNotVerified) + " % not verified");
         if (!ct.suspect.empty())
             lines.push_back("CT \"" + ct.entry.id + "\": suspect record" +
-                            (ct.suspect.size() == 1 ? " " : "s ") + numbers(ct.suspect) +
+                            (ct.suspect.size() == 1 ? " " : "s ") + recordNumbersText(ct.suspect) +
                             ": the ratio error disagrees with the currents by more than 0.2 % "
                             "(a wrong tap or set ratio?); judged all the same");
     }

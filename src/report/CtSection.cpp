@@ -83,9 +83,8 @@ void identityBlock(Page& page, const JudgedCt& ct) {
                          limitText(*row.judgement.limit) + " % at " +
                          percentOfRatedText(*row.judgement.percentOfRated) + " % of rated");
     }
-    const auto numbers = [](const std::vector<int>& list) { return recordNumbersText(list); };
-    const auto records = [&numbers](const std::vector<int>& list) {
-        return (list.size() == 1 ? "record " : "records ") + numbers(list) +
+    const auto records = [](const std::vector<int>& list) {
+        return (list.size() == 1 ? "record " : "records ") + recordNumbersText(list) +
                (list.size() == 1 ? " was" : " were");
     };
     if (!ct.entry.taken.empty()) page.keyLine("Taken live", takenText(ct.entry.taken));
@@ -101,7 +100,8 @@ void identityBlock(Page& page, const JudgedCt& ct) {
                      52, INCOMPLETE_COLOUR);
     if (!ct.suspect.empty())
         page.keyLine("Suspect",
-                     (ct.suspect.size() == 1 ? "record " : "records ") + numbers(ct.suspect) +
+                     (ct.suspect.size() == 1 ? "record " : "records ") +
+                         recordNumbersText(ct.suspect) +
                          ": ratio error and currents disagree by over 0.2 %",
                      52, FAIL_COLOUR);
     if (ct.extendedNotVerified)

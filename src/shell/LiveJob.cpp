@@ -61,7 +61,8 @@ void LiveJob::adopt(Job job, std::string path) {
 
 JobRead LiveJob::readFile(const std::string& path) {
     std::string bytes;
-    const FileOutcome read = readRegularFile(path, bytes, 1u << 20);
+    // Room for a day's readings taken live: some 12 000 at 330 bytes each.
+    const FileOutcome read = readRegularFile(path, bytes, 4u << 20);
     return read.ok ? readJob(bytes) : JobRead{std::nullopt, read.reason};
 }
 
@@ -127,11 +128,7 @@ FileOutcome LiveJob::keep() {
 }
 
 std::optional<Job> LiveJob::leftByLastRun() const {
-    std::string bytes;
-    if (!QFile::exists(QString::fromStdString(unsavedPath())) ||
-        !readRegularFile(unsavedPath(), bytes, 1u << 22).ok)
-        return std::nullopt;
-    return readJob(bytes).job;
+    return readFile(unsavedPath()).job;
 }
 
 std::string LiveJob::setAsideLastRun() const {

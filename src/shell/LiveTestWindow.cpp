@@ -61,6 +61,13 @@ QColor cellHue(CellState state) {
     return OTHER_COLOUR;
 }
 
+// The label's text in a verdict's hue, made readable on the window.
+void tint(QLabel* label, const QColor& hue) {
+    QPalette colours = label->palette();
+    colours.setColor(QPalette::WindowText, readableOn(hue, colours.color(QPalette::Window)));
+    label->setPalette(colours);
+}
+
 // The chart the certificate draws, on the window: the phase the live
 // reading is of, its records, and the live reading ringed.
 constexpr double CHART_WIDTH_MM = 210;  // the certificate's page
@@ -154,9 +161,7 @@ LiveTestWindow::LiveTestWindow(Services s, QWidget* parent)
     readingLabel = label("liveReading", true);
     readingLabel->setAccessibleName(QStringLiteral("Live reading"));
     warningLabel = label("liveWarnings");
-    QPalette warned = warningLabel->palette();
-    warned.setColor(QPalette::WindowText, readableOn(FAIL_COLOUR, warned.color(QPalette::Window)));
-    warningLabel->setPalette(warned);
+    tint(warningLabel, FAIL_COLOUR);
 
     pointTable = new QTableWidget(3, 0, this);
     pointTable->setObjectName(QStringLiteral("livePoints"));
@@ -282,10 +287,7 @@ void LiveTestWindow::refreshCt() {
     if (judged) {
         verdictLabel->setText(qs(std::string("Verdict so far: ") + ctVerdictName(judged->verdict) +
                                  " (" + ctVerdictText(*judged) + ")."));
-        QPalette colours = verdictLabel->palette();
-        colours.setColor(QPalette::WindowText, readableOn(verdictColour(judged->verdict),
-                                                          palette().color(QPalette::Window)));
-        verdictLabel->setPalette(colours);
+        tint(verdictLabel, verdictColour(judged->verdict));
     } else {
         verdictLabel->setText(QString());
     }
@@ -302,12 +304,12 @@ void LiveTestWindow::showReading(const DecodedReply& decoded) {
     if (decoded.lowVoltageBatteryLow) warnings << QStringLiteral("Low-voltage unit battery low.");
     std::optional<LiveMark> now;
     QString words = QStringLiteral("Choose the CT in hand to judge the reading.");
-    QColor hue = palette().color(QPalette::WindowText);
+    QColor hue = palette().color(QPalette::WindowText);  // no verdict yet
     if (ct) {
         const LiveJudgement live = judgeLive(record, *ct);
         words = qs(live.words);
         for (const std::string& w : live.warnings) warnings.prepend(qs(w) + QLatin1Char('.'));
-        hue = readableOn(verdictHue(live.judgement.verdict), palette().color(QPalette::Window));
+        hue = verdictHue(live.judgement.verdict);
         if (live.phase && live.judgement.percentOfRated)
             now = LiveMark{static_cast<double>(*live.judgement.percentOfRated) / 10000.0,
                            live.judgement.errorTenths, live.judgement.verdict};
@@ -317,9 +319,7 @@ void LiveTestWindow::showReading(const DecodedReply& decoded) {
         }
     }
     readingLabel->setText(words);
-    QPalette colours = readingLabel->palette();
-    colours.setColor(QPalette::WindowText, hue);
-    readingLabel->setPalette(colours);
+    tint(readingLabel, hue);
     warningLabel->setText(warnings.join(QLatin1Char(' ')));
     // The chart is painted again only when its mark moved.
     const bool moved = now.has_value() != mark.has_value() ||
