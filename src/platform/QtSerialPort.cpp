@@ -52,9 +52,9 @@ bool askLowLatency(QSerialPort& port) {
 }
 
 #ifndef _WIN32
-// Whether this process may open one more file. Qt's serial port takes a
-// lock file before the device, and when no descriptor is left for it, it
-// says "permission", which would read as a port another program holds.
+// Whether this process may open one more file. An open that runs out of
+// descriptors is told as "permission" by the serial line, which would read
+// as a port another program holds.
 bool descriptorsExhausted() {
     const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
     if (fd >= 0) {
@@ -103,9 +103,8 @@ QtSerialPort::QtSerialPort(std::unique_ptr<PortDirectory> directory, QObject* pa
     : QObject(parent), directory(std::move(directory)) {
     // Queued, so a handler that opens a message box does not hold back the
     // next notifications while the box is up.
-    connect(&port, &QSerialPort::readyRead, this, &QtSerialPort::bytesArrived,
-            Qt::QueuedConnection);
-    connect(&port, &QSerialPort::errorOccurred, this, &QtSerialPort::errorRaised);
+    connect(&port, &SerialLine::readyRead, this, &QtSerialPort::bytesArrived, Qt::QueuedConnection);
+    connect(&port, &SerialLine::errorOccurred, this, &QtSerialPort::errorRaised);
 }
 
 bool QtSerialPort::open(int number, const LineSettings& settings) {
@@ -139,7 +138,9 @@ bool QtSerialPort::open(int number, const LineSettings& settings) {
         return false;
     }
     refusals.erase(device);
-    lowLatency = askLowLatency(port);
+#ifdef __linux__
+    lowLatency = askLowLatencyOf(static_cast<int>(port.handle()));
+#endif
     if (device != lastOpened)
         qCInfo(logLink).noquote() << "port" << number << "opened:" << QString::fromStdString(device)
                                   << (lowLatency ? "(low latency)" : "(no low latency)");

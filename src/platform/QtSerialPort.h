@@ -7,8 +7,17 @@
 
 #include "platform/PortDirectory.h"
 #include "platform/SerialPort.h"
+#ifndef _WIN32
+#include "platform/UnixSerialLine.h"
+#endif
 
 namespace travenor {
+
+#ifdef _WIN32
+using SerialLine = QSerialPort;
+#else
+using SerialLine = UnixSerialLine;
+#endif
 
 class QtSerialPort : public QObject, public SerialPort {
     Q_OBJECT
@@ -43,7 +52,7 @@ class QtSerialPort : public QObject, public SerialPort {
     void errorRaised(QSerialPort::SerialPortError error);
 
     std::unique_ptr<PortDirectory> directory;
-    QSerialPort port;
+    SerialLine port;
     std::size_t threshold = 1;
     std::function<void()> handler;
     // Counts opens, so a close queued for a failed port never closes its successor.

@@ -714,14 +714,24 @@ TEST(Cli, NoFailureExitsZero) {
     // No file descriptor left for the port is said as such, not as busy.
     // The sanitizers' own runtime cannot work with six descriptors.
 #ifndef __SANITIZE_ADDRESS__
-    QProcess limited;
-    limited.start(QStringLiteral("bash"), {"-c", "ulimit -n 6; exec \"$0\" download -d \"$1\"",
-                                           QStringLiteral(TRAVENOR_CLI_PATH), device(sim)});
-    ASSERT_TRUE(limited.waitForFinished(20000));
-    EXPECT_EQ(limited.exitCode(), 1);
-    // Which open runs short depends on the descriptors the test runner passes on.
-    const QByteArray said = limited.readAllStandardError();
-    EXPECT_TRUE(said.contains("Too many open files") && !said.contains("busy")) << said.data();
+    // Which open runs short depends on the descriptors the test runner
+    // passes on: some limit of these leaves none for the port itself.
+    int toldShort = 0;
+    for (const int limit : {7, 6, 5, 4}) {
+        QProcess limited;
+        limited.start(
+            QStringLiteral("bash"),
+            {"-c", QStringLiteral("ulimit -n %1; exec \"$0\" download -d \"$1\"").arg(limit),
+             QStringLiteral(TRAVENOR_CLI_PATH), device(sim)});
+        ASSERT_TRUE(limited.waitForFinished(20000));
+        const QByteArray said = limited.readAllStandardError();
+        EXPECT_FALSE(said.contains("busy")) << limit << ": " << said.data();
+        if (said.contains("cannot be opened: Too many open files")) {
+            EXPECT_EQ(limited.exitCode(), 1) << limit;
+            ++toldShort;
+        }
+    }
+    EXPECT_GT(toldShort, 0);
 #endif
 }
 

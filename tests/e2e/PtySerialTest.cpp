@@ -5,6 +5,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <QFile>
 #include <memory>
 
 #include "link/SerialLink.h"
@@ -115,6 +116,38 @@ TEST_F(PtyTest, APortHeldByAnotherIsNotTakenOver) {
     link->sendCommand(30000);
     EXPECT_EQ(readFarEnd(4), test::command({0x64, 0x65, 0x75, 0x30}));
 }
+
+#ifndef _WIN32
+// A program that locks devices the old way (a lock file with its process id)
+// keeps the port while it lives; a file left behind by one that ended, or
+// one that names no process, holds nothing.
+TEST_F(PtyTest, ALiveLockFileKeepsThePortFromUs) {
+    port->close();
+    QString name = QString::fromStdString(device).mid(5);
+    const QString lockFile = "/tmp/LCK.." + name.replace('/', '_');
+    const struct {
+        const char* what;
+        QByteArray text;
+        bool opens;
+    } cases[] = {
+        {"this live process", QByteArray::number(::getpid()).rightJustified(10) + "\n", false},
+        {"with a name and host after it", QByteArray::number(::getpid()) + "\nother\nhost\n",
+         false},
+        {"a process that ended", "999999999\n", true},
+        {"no process id", "\n", true},
+    };
+    for (const auto& c : cases) {
+        QFile file(lockFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << lockFile.toStdString();
+        file.write(c.text);
+        file.close();
+        EXPECT_EQ(port->open(5, LineSettings{}), c.opens) << c.what;
+        port->close();
+    }
+    QFile::remove(lockFile);
+    EXPECT_TRUE(port->open(5, LineSettings{}));
+}
+#endif
 
 TEST(QtSerialPortTest, NumbersWithoutADeviceFailQuietly) {
     QtSerialPort port(std::make_unique<FixedPortDirectory>(
