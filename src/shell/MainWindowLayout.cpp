@@ -46,7 +46,7 @@ constexpr ControlRow CONTROLS[] = {
     {C::ExitButton, "Command5", K::Button, C::CommandFrame, "Exit", 480, 4560, 1695, 615, F::Default, true, Command::Exit, T::None},
     {C::StatusFrame, "Frame3", K::Frame, C::None, "Status", 10560, 7080, 2535, 1455, F::Default, true},
     {C::PortName, "Text1", K::TextBox, C::StatusFrame, "COM1", 240, 240, 2055, 270, F::Default, true, std::nullopt, T::Paced | T::ReadOnly},
-    {C::PortState, "Text2", K::TextBox, C::StatusFrame, "Text2", 240, 480, 2055, 270, F::Default, true, std::nullopt, T::ReadOnly},
+    {C::PortState, "Text2", K::TextBox, C::StatusFrame, "Text2", 240, 480, 2055, 270, F::Default, true, std::nullopt, T::Paced | T::ReadOnly},
     {C::Connection, "Text3", K::TextBox, C::StatusFrame, "Text3", 240, 720, 2055, 270, F::Default, true, std::nullopt, T::ReadOnly},
     {C::Activity, "Text4", K::TextBox, C::StatusFrame, "", 240, 960, 2055, 270, F::Default, true, std::nullopt, T::ReadOnly},
     {C::RatioFrame, "Frame4", K::Frame, C::None, "Others", 120, 1080, 1695, 1575, F::Default, true},
