@@ -50,25 +50,23 @@ std::string timeOfDayText(const QLocale& locale, const QTime& time) {
 }
 
 std::string timeOfDayText() {
-    // The panel asks every 70 ms; the format is worked out once per locale,
-    // and the text once a second: the local time looks the zone up (a stat
-    // of /etc/localtime) and formatting it is dear, the seconds since the
-    // epoch are neither.
+    // The panel asks every 70 ms; the text is made once a second, and the
+    // format once per locale: the local time looks the zone up (a stat of
+    // /etc/localtime), and the locale and formatting are dear; the seconds
+    // since the epoch are none of these.
     static QString localeName;
     static QString format;
     static qint64 second = -1;
     static std::string text;
-    const QLocale system = QLocale::system();
     const qint64 now = QDateTime::currentMSecsSinceEpoch() / 1000;
+    if (now == second) return text;
+    second = now;
+    const QLocale system = QLocale::system();
     if (format.isEmpty() || system.name() != localeName) {
         localeName = system.name();
         format = timeOfDayFormat(system);
-        second = -1;
     }
-    if (now != second) {
-        second = now;
-        text = system.toString(QTime::currentTime(), format).toStdString();
-    }
+    text = system.toString(QTime::currentTime(), format).toStdString();
     return text;
 }
 

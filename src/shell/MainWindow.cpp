@@ -75,8 +75,10 @@ namespace {
 // smaller until it fits its label whole, since a ratio cut short at its
 // edge reads as another ratio ("2549745000/25" for 2549745000/25.5A).
 void fitToWidth(QLabel* label) {
-    label->setFont(QFont());  // the frame's font, as the label was made
-    QFont font = label->font();
+    // The frame's font, as the label was made. The label's own font is set
+    // only when it changes: each setting lays the frame out and paints it.
+    const QFont natural = label->parentWidget()->font();
+    QFont font = natural;
     const auto tooWide = [&] {
         return QFontMetrics(font).horizontalAdvance(label->text()) > label->width();
     };
@@ -86,7 +88,8 @@ void fitToWidth(QLabel* label) {
         else
             font.setPixelSize(std::max(1, font.pixelSize() - 1));
     }
-    if (font != label->font()) label->setFont(font);
+    if (font == label->font()) return;
+    label->setFont(font == natural ? QFont() : font);
 }
 
 // The port box as a screen reader meets it: named for what it is, with the
