@@ -74,10 +74,18 @@ bool UnixSerialLine::fail(QSerialPort::SerialPortError error, int number) {
 }
 
 bool UnixSerialLine::open(QIODevice::OpenMode mode) {
-    if (isOpen() || (mode & QIODevice::ReadWrite) != QIODevice::ReadWrite)
+    if (isOpen()) {
+        lastError = QSerialPort::OpenError;
+        lastErrorText = QString::fromLocal8Bit(std::strerror(EBUSY));
+        return false;
+    }
+    if ((mode & QIODevice::ReadWrite) != QIODevice::ReadWrite)
         return fail(QSerialPort::OpenError, EINVAL);
     received.clear();
     pending.clear();
+    // Looked for before the device is opened: opening it raises its
+    // control lines, which the program that holds it would feel.
+    if (lockedByLockFile(device)) return fail(QSerialPort::PermissionError, EBUSY);
     const QByteArray path = QFile::encodeName(device);
     fd = ::open(path.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
@@ -91,8 +99,7 @@ bool UnixSerialLine::open(QIODevice::OpenMode mode) {
             return fail(QSerialPort::PermissionError, number);
         return fail(QSerialPort::OpenError, number);
     }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || lockedByLockFile(device))
-        return fail(QSerialPort::PermissionError, EBUSY);
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return fail(QSerialPort::PermissionError, EBUSY);
     if (::ioctl(fd, TIOCEXCL) != 0 && errno != ENOTTY) return fail(QSerialPort::OpenError, errno);
     if (!applySettings()) return false;
     reads = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
@@ -137,11 +144,7 @@ void UnixSerialLine::close() {
     writes.reset();
     received.clear();
     pending.clear();
-    if (fd >= 0) {
-        // Nothing waits for bytes the line will never send (a stalled adapter).
-        ::tcflush(fd, TCOFLUSH);
-        ::close(fd);
-    }
+    if (fd >= 0) ::close(fd);
     fd = -1;
 }
 
