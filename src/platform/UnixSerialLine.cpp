@@ -102,11 +102,10 @@ bool UnixSerialLine::open(QIODevice::OpenMode mode) {
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return fail(QSerialPort::PermissionError, EBUSY);
     if (::ioctl(fd, TIOCEXCL) != 0 && errno != ENOTTY) return fail(QSerialPort::OpenError, errno);
     if (!applySettings()) return false;
+    // The write notifier is made only when the line takes a write in part:
+    // each notifier made or dropped wakes the event loop once more.
     reads = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
     connect(reads.get(), &QSocketNotifier::activated, this, &UnixSerialLine::readable);
-    writes = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Write);
-    writes->setEnabled(false);
-    connect(writes.get(), &QSocketNotifier::activated, this, &UnixSerialLine::writePending);
     lastError = QSerialPort::NoError;
     lastErrorText.clear();
     return true;
@@ -208,6 +207,10 @@ void UnixSerialLine::writePending() {
             return;
         }
         break;
+    }
+    if (!pending.isEmpty() && !writes) {
+        writes = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Write);
+        connect(writes.get(), &QSocketNotifier::activated, this, &UnixSerialLine::writePending);
     }
     if (writes) writes->setEnabled(!pending.isEmpty());
 }

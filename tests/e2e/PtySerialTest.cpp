@@ -30,6 +30,7 @@ struct PtyTest : ::testing::Test {
         char name[256] = {};
         ASSERT_EQ(::openpty(&master, &slave, name, nullptr, nullptr), 0);
         ::close(slave);
+        ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
         device = name;
         port = std::make_unique<QtSerialPort>(
             std::make_unique<FixedPortDirectory>(std::map<int, std::string>{{5, device}}));
@@ -94,6 +95,24 @@ TEST_F(PtyTest, StaleInputIsThrownAwayBeforeARequest) {
     test::runFor(50);
     link->sendCommand(30000);
     EXPECT_EQ(port->bytesWaiting(), 0u);
+}
+
+// More than the line takes at once: the rest goes as the far end reads.
+TEST_F(PtyTest, AWriteLargerThanTheLineTakesArrivesWholeAndInOrder) {
+    std::vector<std::uint8_t> bytes(64 * 1024);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<std::uint8_t>(i * 7 % 251);
+    port->write(bytes);
+    std::vector<std::uint8_t> arrived;
+    test::waitFor(
+        [&] {
+            std::uint8_t buffer[4096];
+            for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;)
+                arrived.insert(arrived.end(), buffer, buffer + n);
+            return arrived.size() >= bytes.size();
+        },
+        5000);
+    EXPECT_EQ(arrived, bytes);
 }
 
 TEST_F(PtyTest, HangUpClosesThePortWithoutSpinning) {
