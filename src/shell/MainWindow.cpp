@@ -410,7 +410,14 @@ int MainWindow::value(Control id) const {
 }
 
 void MainWindow::setValue(Control id, int value) {
-    if (auto* bar = qobject_cast<QProgressBar*>(control(id))) bar->setValue(value);
+    auto* bar = qobject_cast<QProgressBar*>(control(id));
+    if (bar == nullptr || bar->value() == value) return;
+    // A progress bar paints itself at once on each new value, and the
+    // download's next request waited for that paint, a millisecond at each
+    // step. It is painted on the event loop's next pass instead.
+    bar->setUpdatesEnabled(false);
+    bar->setValue(value);
+    bar->setUpdatesEnabled(true);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
