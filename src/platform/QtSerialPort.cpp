@@ -101,9 +101,18 @@ std::string refusalNotice(int number, const std::string& device) {
 
 QtSerialPort::QtSerialPort(std::unique_ptr<PortDirectory> directory, QObject* parent)
     : QObject(parent), directory(std::move(directory)) {
-    // Queued, so a handler that opens a message box does not hold back the
-    // next notifications while the box is up.
-    connect(&port, &SerialLine::readyRead, this, &QtSerialPort::bytesArrived, Qt::QueuedConnection);
+#ifdef _WIN32
+    // Queued: Qt's serial port tells no new bytes while a handler of its
+    // notice runs, and a handler that opens a message box would hold them
+    // back while the box is up.
+    constexpr auto told = Qt::QueuedConnection;
+#else
+    // At once: a reply is answered without a pass through the event queue
+    // (about 20 us of each exchange). The line tells new bytes while a
+    // handler runs, and lets itself be closed from one.
+    constexpr auto told = Qt::DirectConnection;
+#endif
+    connect(&port, &SerialLine::readyRead, this, &QtSerialPort::bytesArrived, told);
     connect(&port, &SerialLine::errorOccurred, this, &QtSerialPort::errorRaised);
 }
 

@@ -104,8 +104,8 @@ bool UnixSerialLine::open(QIODevice::OpenMode mode) {
     if (!applySettings()) return false;
     // The write notifier is made only when the line takes a write in part:
     // each notifier made or dropped wakes the event loop once more.
-    reads = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
-    connect(reads.get(), &QSocketNotifier::activated, this, &UnixSerialLine::readable);
+    reads = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    connect(reads, &QSocketNotifier::activated, this, &UnixSerialLine::readable);
     lastError = QSerialPort::NoError;
     lastErrorText.clear();
     return true;
@@ -139,8 +139,12 @@ bool UnixSerialLine::applySettings() {
 }
 
 void UnixSerialLine::close() {
-    reads.reset();
-    writes.reset();
+    for (QSocketNotifier** notifier : {&reads, &writes}) {
+        if (*notifier == nullptr) continue;
+        (*notifier)->setEnabled(false);
+        (*notifier)->deleteLater();
+        *notifier = nullptr;
+    }
     received.clear();
     pending.clear();
     if (fd >= 0) ::close(fd);
@@ -175,7 +179,7 @@ void UnixSerialLine::readable() {
         break;
     }
     if (total > 0) {
-        emit readyRead();
+        emit readyRead();  // may close the line
         return;
     }
     // Readable with nothing to read: the device hung up (an adapter
@@ -209,8 +213,8 @@ void UnixSerialLine::writePending() {
         break;
     }
     if (!pending.isEmpty() && !writes) {
-        writes = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Write);
-        connect(writes.get(), &QSocketNotifier::activated, this, &UnixSerialLine::writePending);
+        writes = new QSocketNotifier(fd, QSocketNotifier::Write, this);
+        connect(writes, &QSocketNotifier::activated, this, &UnixSerialLine::writePending);
     }
     if (writes) writes->setEnabled(!pending.isEmpty());
 }

@@ -5,7 +5,6 @@
 #include <QObject>
 #include <QSerialPort>
 #include <QString>
-#include <memory>
 
 class QSocketNotifier;
 
@@ -70,8 +69,10 @@ class UnixSerialLine : public QObject {
     QSerialPort::FlowControl flowControl = QSerialPort::NoFlowControl;
 
     int fd = -1;
-    std::unique_ptr<QSocketNotifier> reads;
-    std::unique_ptr<QSocketNotifier> writes;
+    // Children of the line, dropped on close with deleteLater: a close may
+    // come from a handler of their own notice.
+    QSocketNotifier* reads = nullptr;
+    QSocketNotifier* writes = nullptr;
     QByteArray received;
     QByteArray pending;
     QSerialPort::SerialPortError lastError = QSerialPort::NoError;

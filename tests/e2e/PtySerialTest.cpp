@@ -89,6 +89,25 @@ TEST_F(PtyTest, ReplyReachesTheReceiveStepAndTheRestWaits) {
     EXPECT_EQ(frames[0].bytes, test::exampleLiveFrame().bytes);
 }
 
+// The reply's handler may close the line and open it again (the program
+// starting over): the line survives being closed under its own notice.
+TEST_F(PtyTest, AHandlerMayCloseAndReopenTheLine) {
+    int handled = 0;
+    port->setReceiveHandler([&] {
+        ++handled;
+        port->close();
+        link->openPort();
+    });
+    const auto reply = test::bytesOf(test::exampleLiveFrame());
+    ASSERT_EQ(::write(master, reply.data(), reply.size()), 20);
+    ASSERT_TRUE(test::waitFor([&] { return handled > 0; }, 2000));
+    test::runFor(50);
+    EXPECT_EQ(handled, 1);
+    ASSERT_TRUE(port->isOpen());
+    link->sendCommand(30000);
+    EXPECT_EQ(readFarEnd(4), test::command({0x64, 0x65, 0x75, 0x30}));
+}
+
 TEST_F(PtyTest, StaleInputIsThrownAwayBeforeARequest) {
     const auto reply = test::bytesOf(test::exampleLiveFrame());
     ASSERT_EQ(::write(master, reply.data(), 7), 7);
