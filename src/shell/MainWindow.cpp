@@ -164,13 +164,14 @@ void MainWindow::buildControls() {
                     [this, command = *c.command] { emit commandRequested(command); });
         if (layout::has(c.traits, layout::Trait::ReadOnly))
             if (auto* edit = qobject_cast<QLineEdit*>(widget)) edit->setReadOnly(true);
-        // The paced texts change the most; they paint their whole face, so
-        // nothing behind them (the frame, the toolbar under the frame) is
-        // painted again.
-        if (layout::has(c.traits, layout::Trait::Paced)) {
-            auto* box = qobject_cast<QComboBox*>(widget);
-            (box != nullptr ? box->lineEdit() : widget)->setAttribute(Qt::WA_OpaquePaintEvent);
-        }
+        // The port box's text changes the most; its frameless edit paints
+        // its whole face, so nothing behind it (the frame, the toolbar under
+        // the frame) is painted again. A framed box is left to paint over
+        // its frame's face: its rounded corners, painted over themselves,
+        // darkened to black dots.
+        if (layout::has(c.traits, layout::Trait::Paced))
+            if (auto* box = qobject_cast<QComboBox*>(widget))
+                box->lineEdit()->setAttribute(Qt::WA_OpaquePaintEvent);
         widgets[indexOf(c.id)] = widget;
         traits[indexOf(c.id)] = static_cast<unsigned>(c.traits);
     }

@@ -42,7 +42,7 @@ enum class Font {
 enum class Trait : unsigned {
     None = 0,
     // Its text changes faster than anyone reads it: it reaches the screen at
-    // a pace, and the control paints its whole face.
+    // a pace, with the other paced texts in one pass.
     Paced = 1,
     // It shows what the program writes and takes no typing.
     ReadOnly = 2,
