@@ -89,6 +89,33 @@ TEST_F(PtyTest, ReplyReachesTheReceiveStepAndTheRestWaits) {
     EXPECT_EQ(frames[0].bytes, test::exampleLiveFrame().bytes);
 }
 
+// The line takes the settings it is opened with, raw; a speed the system
+// does not have refuses the open. (A pseudo-terminal keeps eight bits and no
+// parity whatever it is asked; it keeps the rest.)
+TEST_F(PtyTest, TheLineIsSetAsAskedOrNotOpened) {
+    const struct {
+        LineSettings settings;
+        bool opens;
+        speed_t speed;
+        tcflag_t kept;  // odd parity and stop bits
+    } cases[] = {
+        {{38400, 'n', 8, 1}, true, B38400, 0},
+        {{9600, 'e', 7, 2}, true, B9600, CSTOPB},
+        {{19200, 'o', 8, 1}, true, B19200, PARODD},
+        {{12345, 'n', 8, 1}, false, B0, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(port->open(5, c.settings), c.opens) << c.settings.baudRate;
+        if (!c.opens) continue;
+        termios line{};
+        ASSERT_EQ(::tcgetattr(master, &line), 0);
+        EXPECT_EQ(::cfgetospeed(&line), c.speed) << c.settings.baudRate;
+        EXPECT_EQ(line.c_cflag & (PARODD | CSTOPB), c.kept) << c.settings.baudRate;
+        EXPECT_EQ(line.c_lflag & (ICANON | ECHO), 0u) << c.settings.baudRate;
+        EXPECT_EQ(line.c_oflag & OPOST, 0u) << c.settings.baudRate;
+    }
+}
+
 // The reply's handler may close the line and open it again (the program
 // starting over): the line survives being closed under its own notice.
 TEST_F(PtyTest, AHandlerMayCloseAndReopenTheLine) {
