@@ -65,9 +65,14 @@ UnixSerialLine::~UnixSerialLine() {
     close();
 }
 
-bool UnixSerialLine::fail(QSerialPort::SerialPortError error, int number) {
+void UnixSerialLine::note(QSerialPort::SerialPortError error, int number) {
     lastError = error;
-    lastErrorText = QString::fromLocal8Bit(std::strerror(number));
+    lastErrorText =
+        error == QSerialPort::NoError ? QString() : QString::fromLocal8Bit(std::strerror(number));
+}
+
+bool UnixSerialLine::fail(QSerialPort::SerialPortError error, int number) {
+    note(error, number);
     if (fd >= 0) ::close(fd);
     fd = -1;
     return false;
@@ -75,8 +80,7 @@ bool UnixSerialLine::fail(QSerialPort::SerialPortError error, int number) {
 
 bool UnixSerialLine::open(QIODevice::OpenMode mode) {
     if (isOpen()) {
-        lastError = QSerialPort::OpenError;
-        lastErrorText = QString::fromLocal8Bit(std::strerror(EBUSY));
+        note(QSerialPort::OpenError, EBUSY);
         return false;
     }
     if ((mode & QIODevice::ReadWrite) != QIODevice::ReadWrite)
@@ -106,8 +110,7 @@ bool UnixSerialLine::open(QIODevice::OpenMode mode) {
     // each notifier made or dropped wakes the event loop once more.
     reads = new QSocketNotifier(fd, QSocketNotifier::Read, this);
     connect(reads, &QSocketNotifier::activated, this, &UnixSerialLine::readable);
-    lastError = QSerialPort::NoError;
-    lastErrorText.clear();
+    note(QSerialPort::NoError, 0);
     return true;
 }
 
@@ -152,8 +155,7 @@ void UnixSerialLine::close() {
 }
 
 void UnixSerialLine::raise(QSerialPort::SerialPortError error, int number) {
-    lastError = error;
-    lastErrorText = QString::fromLocal8Bit(std::strerror(number));
+    note(error, number);
     // A dead line stays readable: stop listening until it is closed.
     if (reads) reads->setEnabled(false);
     if (writes) writes->setEnabled(false);

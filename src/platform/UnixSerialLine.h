@@ -55,6 +55,9 @@ class UnixSerialLine : public QObject {
     void errorOccurred(QSerialPort::SerialPortError error);
 
   private:
+    // Keeps the error and its words (errno `number`'s).
+    void note(QSerialPort::SerialPortError error, int number);
+    // An open that failed: noted, and the device closed again.
     bool fail(QSerialPort::SerialPortError error, int number);
     void raise(QSerialPort::SerialPortError error, int number);
     void readable();
