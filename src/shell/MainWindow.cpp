@@ -11,6 +11,7 @@
 #include <QFontMetrics>
 #include <QIcon>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMimeData>
@@ -252,6 +253,14 @@ void MainWindow::buildStatusBar() {
         widgets[indexOf(panel.id)] = label;
         // What a panel shows is heard with its name, as a reading is.
         traits[indexOf(panel.id)] = static_cast<unsigned>(layout::Trait::Spoken);
+    }
+    // A panel of fixed size takes a new text without asking the bar to lay
+    // out again, which would paint the whole bar: the clock's panel changes
+    // every second. The bar's layout gives the panels their height.
+    bar->layout()->activate();
+    for (const layout::Panel& panel : layout::panels()) {
+        QWidget* label = control(panel.id);
+        label->setFixedHeight(label->height());
     }
     widgets[indexOf(Control::StatusBar)] = bar;
 }
