@@ -289,6 +289,12 @@ bool MainWindow::hasTrait(Control id, layout::Trait trait) const {
     return layout::has(static_cast<layout::Trait>(traits[indexOf(id)]), trait);
 }
 
+void MainWindow::takeWaitingTextsAlong() {
+    if (waitingTexts.empty()) return;
+    paintPace->stop();
+    paintWaitingTexts();
+}
+
 void MainWindow::paintWaitingTexts() {
     auto waiting = std::move(waitingTexts);
     waitingTexts.clear();
@@ -354,6 +360,7 @@ void MainWindow::setText(Control id, const std::string& text) {
     if (auto* label = qobject_cast<QLabel*>(widget)) {
         if (label->text() == value) return;
         label->setText(value);
+        takeWaitingTextsAlong();
         if (hasTrait(id, layout::Trait::FitsText)) fitToWidth(label);
         // A reading is heard with its value: the new name raises the one
         // event a screen reader announces.
@@ -361,7 +368,9 @@ void MainWindow::setText(Control id, const std::string& text) {
             label->setAccessibleName(base->second + QStringLiteral(": ") + spokenValue(value));
     } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
         // Rewriting the same text would only reset the caret under the user's hands.
-        if (edit->text() != value) edit->setText(value);
+        if (edit->text() == value) return;
+        edit->setText(value);
+        takeWaitingTextsAlong();
     } else if (auto* box = qobject_cast<QComboBox*>(widget)) {
         if (box->currentText() != value) box->setEditText(value);
     } else if (auto* area = qobject_cast<QPlainTextEdit*>(widget)) {

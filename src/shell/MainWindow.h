@@ -76,8 +76,9 @@ class MainWindow : public QMainWindow {
 
     // The port box and the port status change with every step of the scan,
     // faster than anyone reads them. Their new text is theirs at once for the
-    // program; it reaches the screen at most every PAINT_PACE_MS.
-    static constexpr int PAINT_PACE_MS = 250;
+    // program; it reaches the screen at most every PAINT_PACE_MS, or with
+    // the next text that is shown at once (the clock, the link's state).
+    static constexpr int PAINT_PACE_MS = 500;
     // Puts every text still waiting for the screen on it now.
     void paintWaitingTexts();
 
@@ -132,6 +133,8 @@ class MainWindow : public QMainWindow {
     // The accessible names of the labels that show a value, without it.
     std::map<Control, QString> accessibleBase;
     std::map<Control, QString> waitingTexts;
+    // A text shown at once takes the waiting ones along: one pass paints all.
+    void takeWaitingTextsAlong();
     QTimer* paintPace = nullptr;
     // The control that had the focus when its group was disabled, and the
     // one the focus moved on to then.

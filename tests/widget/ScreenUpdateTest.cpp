@@ -67,9 +67,9 @@ TEST_F(ScreenUpdates, EveryChangeOfStateReachesTheScreen) {
     expectShown(Control::Connection, "Unconnect", "at start");
     expectShown(Control::Activity, "Device Finding...", "at start");
 
+    // The found port reaches the screen with "Connected", not a pace later.
     connect();
     refresh();
-    paint();
     expectShown(Control::Connection, "Connected", "link found");
     expectShown(Control::Activity, "", "link found");
     expectShown(Control::PortName, "COM3", "link found");
