@@ -1,14 +1,26 @@
 #!/usr/bin/env bash
 # The idle cost of the real program, window shown, under a virtual X server:
-# percent of one core and resident memory over SECONDS (default 30), first
-# scanning with no instrument, then linked to travenor-sim and polling.
-# Needs root for the second part (the simulator's device is made /dev/ttyUSB0,
-# which the program counts as port 1). Usage: bench/idle-cpu.sh [SECONDS] [BUILD]
+# percent of one core and resident memory over SECONDS (default 30), beside a
+# bare Qt window woken by the same timers, scanning with no instrument, then
+# linked to travenor-sim and polling. ROUNDS (default 1) repeats the three in
+# turn, so a busy spell of the machine falls on all of them, and ends with
+# the mean of each.
+# Needs root for the linked part (the simulator's device is made
+# /dev/ttyUSB0, which the program counts as port 1).
+# Usage: bench/idle-cpu.sh [SECONDS] [BUILD] [ROUNDS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-30}
 build=${2:-build}
+rounds=${3:-1}
 display=:$((90 + RANDOM % 9))
+
+# Another copy of the program would scan alongside, share the X server and
+# take the simulator's port: its cost would be measured with ours.
+if pgrep -x travenor >/dev/null || pgrep -x travenor-sim >/dev/null; then
+  echo "idle-cpu: travenor or travenor-sim is running already; stop it first" >&2
+  exit 1
+fi
 
 Xvfb "$display" -screen 0 1280x900x24 >/dev/null 2>&1 &
 xvfb=$!
@@ -19,36 +31,42 @@ trap cleanup EXIT
 sleep 1
 
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
-measure() {  # pid label
+results=$(mktemp)
+measure() {  # label command...
+  local label=$1 before after hz rss
+  shift
+  DISPLAY=$display "$@" >/dev/null 2>&1 &
+  program=$!
   sleep 3
-  local before after hz rss
   hz=$(getconf CLK_TCK)
-  before=$(ticks "$1")
+  before=$(ticks "$program")
   sleep "$seconds"
-  after=$(ticks "$1")
-  rss=$(awk '/VmRSS/ {print $2}' "/proc/$1/status")
-  awk -v b="$before" -v a="$after" -v hz="$hz" -v s="$seconds" -v l="$2" -v r="$rss" \
-    'BEGIN { printf "%s: %.2f%% of one core over %d s, resident %d KiB\n", l, 100 * (a - b) / hz / s, s, r }'
+  after=$(ticks "$program")
+  rss=$(awk '/VmRSS/ {print $2}' "/proc/$program/status")
+  kill "$program"
+  wait "$program" 2>/dev/null || true
+  awk -v b="$before" -v a="$after" -v hz="$hz" -v s="$seconds" -v l="$label" -v r="$rss" \
+    'BEGIN { printf "%s: %.2f%% of one core over %d s, resident %d KiB\n", l, 100 * (a - b) / hz / s, s, r }' |
+    tee -a "$results"
 }
 
-# The floor: a bare Qt window woken by the same timers, in the same run.
-DISPLAY=$display "$build/bench/travenor-bare-timers" &
-program=$!
-measure "$program" "bare Qt window, same timers"
-kill "$program"; wait "$program" 2>/dev/null || true
-
-DISPLAY=$display "$build/travenor" &
-program=$!
-measure "$program" "scanning, no instrument"
-kill "$program"; wait "$program" 2>/dev/null || true
-
-if [ "$(id -u)" -eq 0 ] && [ ! -e /dev/ttyUSB0 ]; then
-  "$build/travenor-sim" --link /dev/ttyUSB0 >/dev/null &
-  sim=$!
-  sleep 1
-  DISPLAY=$display "$build/travenor" &
-  program=$!
-  measure "$program" "linked and polling"
-else
-  echo "linked and polling: skipped (needs root and a free /dev/ttyUSB0)"
+for _ in $(seq "$rounds"); do
+  measure "bare Qt window, same timers" "$build/bench/travenor-bare-timers"
+  measure "scanning, no instrument" "$build/travenor"
+  if [ "$(id -u)" -eq 0 ] && [ ! -e /dev/ttyUSB0 ]; then
+    "$build/travenor-sim" --link /dev/ttyUSB0 >/dev/null &
+    sim=$!
+    sleep 1
+    measure "linked and polling" "$build/travenor"
+    kill "$sim"
+    wait "$sim" 2>/dev/null || true
+  else
+    echo "linked and polling: skipped (needs root and a free /dev/ttyUSB0)"
+  fi
+done
+if [ "$rounds" -gt 1 ]; then
+  echo "mean of $rounds rounds:"
+  awk -F': ' '{ split($2, v, "%"); sum[$1] += v[1]; n[$1]++; if (!($1 in seen)) { seen[$1] = 1; order[++k] = $1 } }
+    END { for (i = 1; i <= k; i++) printf "  %s: %.2f%%\n", order[i], sum[order[i]] / n[order[i]] }' "$results"
 fi
+rm -f "$results"
