@@ -59,6 +59,25 @@ TEST_F(ScreenUpdates, ThePacedBoxesShowTheLastTextAtTheNextPaint) {
     expectShown(Control::PortBox, "2", "typed by the user");
 }
 
+// A text the screen takes at once (the clock, the link's state) takes the
+// scan's waiting port with it; a text written again unchanged does not.
+TEST_F(ScreenUpdates, ATextShownAtOnceTakesTheWaitingOnesAlong) {
+    const struct {
+        Control id;
+        bool changes;
+    } cases[] = {
+        {Control::TimePanel, true}, {Control::Connection, true}, {Control::TimePanel, false}};
+    for (const auto& c : cases) {
+        paint();
+        const QString before = onScreen(window(), Control::PortBox);
+        discovery();
+        const std::string now = t(c.id);
+        window().setText(c.id, c.changes ? now + "1" : now);
+        EXPECT_EQ(onScreen(window(), Control::PortBox) == before, !c.changes)
+            << static_cast<int>(c.id) << (c.changes ? " changed" : " unchanged");
+    }
+}
+
 // Tick by tick through every kind of change, the controls hold what they
 // must, on screen too.
 TEST_F(ScreenUpdates, EveryChangeOfStateReachesTheScreen) {
