@@ -16,8 +16,10 @@ rounds=${3:-1}
 display=:$((90 + RANDOM % 9))
 
 # Another copy of the program would scan alongside, share the X server and
-# take the simulator's port: its cost would be measured with ours.
-if pgrep -x travenor >/dev/null || pgrep -x travenor-sim >/dev/null; then
+# take the simulator's port: its cost would be measured with ours. (One that
+# has ended but not been reaped costs nothing.)
+# shellcheck disable=SC2009  # pgrep counts the unreaped ones too
+if ps -C travenor,travenor-sim -o stat= | grep -qv '^Z'; then
   echo "idle-cpu: travenor or travenor-sim is running already; stop it first" >&2
   exit 1
 fi

@@ -116,6 +116,8 @@ class MainWindow : public QMainWindow {
     // The connection panel's tooltip: the port's refusal and the adapter's cost.
     void showConnectionTip();
     bool hasTrait(Control id, layout::Trait trait) const;
+    // A text shown at once takes the waiting ones along: one pass paints all.
+    void takeWaitingTextsAlong();
 
     QWidget* client = nullptr;
     std::string portNotice, latencyNotice;  // the connection panel's tooltip
@@ -133,12 +135,10 @@ class MainWindow : public QMainWindow {
     // The accessible names of the labels that show a value, without it.
     std::map<Control, QString> accessibleBase;
     std::map<Control, QString> waitingTexts;
-    // A text shown at once takes the waiting ones along: one pass paints all.
-    void takeWaitingTextsAlong();
     QTimer* paintPace = nullptr;
+    std::map<Command, QAction*> commandActions;
     // The control that had the focus when its group was disabled, and the
     // one the focus moved on to then.
-    std::map<Command, QAction*> commandActions;
     QPointer<QWidget> focusLentBy;
     QPointer<QWidget> focusLentTo;
 };
