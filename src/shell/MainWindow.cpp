@@ -289,13 +289,8 @@ bool MainWindow::hasTrait(Control id, layout::Trait trait) const {
     return layout::has(static_cast<layout::Trait>(traits[indexOf(id)]), trait);
 }
 
-void MainWindow::takeWaitingTextsAlong() {
-    if (waitingTexts.empty()) return;
-    paintPace->stop();
-    paintWaitingTexts();
-}
-
 void MainWindow::paintWaitingTexts() {
+    paintPace->stop();
     auto waiting = std::move(waitingTexts);
     waitingTexts.clear();
     for (const auto& [id, value] : waiting) {
@@ -360,7 +355,8 @@ void MainWindow::setText(Control id, const std::string& text) {
     if (auto* label = qobject_cast<QLabel*>(widget)) {
         if (label->text() == value) return;
         label->setText(value);
-        takeWaitingTextsAlong();
+        // A text shown at once takes the waiting ones along: one pass paints all.
+        paintWaitingTexts();
         if (hasTrait(id, layout::Trait::FitsText)) fitToWidth(label);
         // A reading is heard with its value: the new name raises the one
         // event a screen reader announces.
@@ -370,7 +366,7 @@ void MainWindow::setText(Control id, const std::string& text) {
         // Rewriting the same text would only reset the caret under the user's hands.
         if (edit->text() == value) return;
         edit->setText(value);
-        takeWaitingTextsAlong();
+        paintWaitingTexts();
     } else if (auto* box = qobject_cast<QComboBox*>(widget)) {
         if (box->currentText() != value) box->setEditText(value);
     } else if (auto* area = qobject_cast<QPlainTextEdit*>(widget)) {

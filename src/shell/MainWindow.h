@@ -116,8 +116,6 @@ class MainWindow : public QMainWindow {
     // The connection panel's tooltip: the port's refusal and the adapter's cost.
     void showConnectionTip();
     bool hasTrait(Control id, layout::Trait trait) const;
-    // A text shown at once takes the waiting ones along: one pass paints all.
-    void takeWaitingTextsAlong();
 
     QWidget* client = nullptr;
     std::string portNotice, latencyNotice;  // the connection panel's tooltip
