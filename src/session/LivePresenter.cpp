@@ -14,17 +14,16 @@ LivePresenter::LivePresenter(LiveView& view) : view(view) {}
 void LivePresenter::showLiveReading(const DecodedReply& reading) {
     for (const Phase phase : PHASES)
         view.showSecondary(phase, currentText(reading.secondary[indexOf(phase)]));
-    for (const Phase phase : PHASES) view.showPrimary(phase, NO_READING);
+    // Each text is written once with what it ends with: a reading that did
+    // not change leaves its label alone, unpainted and not announced again.
+    const std::optional<Phase> measured = reading.phase();
+    for (const Phase phase : PHASES)
+        view.showPrimary(phase, phase == measured ? currentText(reading.primary) : NO_READING);
     // Channel 3 is the error marker: the ratio errors then stay as they were.
-    if (const std::optional<Phase> measured = reading.phase()) {
-        for (const Phase phase : PHASES) {
-            if (phase == *measured) {
-                view.showPrimary(phase, currentText(reading.primary));
-                view.showRatioError(phase, ratioErrorText(reading.error));
-            } else {
-                view.showRatioError(phase, NO_ERROR);
-            }
-        }
+    if (measured) {
+        for (const Phase phase : PHASES)
+            view.showRatioError(phase,
+                                phase == *measured ? ratioErrorText(reading.error) : NO_ERROR);
     }
     view.showSetRatio("Set:" + setRatioText(reading.setPrimary, reading.rated));
     view.showMeasuredRatio("Rat:" + ratioText(reading.ratio));

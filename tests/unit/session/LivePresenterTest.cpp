@@ -81,6 +81,37 @@ TEST_F(LivePresenterTest, ChannelsBeyondTheThreePhasesReadNothingOutsideTheFrame
     }
 }
 
+// Counts the phase texts that change: the window paints each change and a
+// screen reader announces it.
+struct ChangeCountingReadings : ShownReadings {
+    int changes = 0;
+    void showPrimary(Phase phase, const std::string& text) override {
+        count(primary[static_cast<std::size_t>(phase)], text);
+    }
+    void showRatioError(Phase phase, const std::string& text) override {
+        count(ratioError[static_cast<std::size_t>(phase)], text);
+    }
+    void count(std::string& shown, const std::string& text) {
+        changes += shown != text;
+        shown = text;
+    }
+};
+
+TEST(LivePresenterChanges, AReadingShownAgainChangesNoText) {
+    // Each phase measured, and the error marker that measures none.
+    for (int channel = 0; channel < 4; ++channel) {
+        ChangeCountingReadings shown;
+        LivePresenter presenter{shown};
+        ReplyFrame f = test::exampleLiveFrame();
+        f.setChannelAndKind(channel, 2);
+        f.seal();
+        presenter.showLiveReading(DecodedReply::from(f));
+        shown.changes = 0;
+        presenter.showLiveReading(DecodedReply::from(f));
+        EXPECT_EQ(shown.changes, 0) << channel;
+    }
+}
+
 TEST_F(LivePresenterTest, BatteryWarningsFollowBits7And6) {
     const std::tuple<std::uint8_t, bool, bool> cases[] = {{0x80, true, false},
                                                           {0x40, false, true},
