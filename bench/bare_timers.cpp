@@ -1,6 +1,9 @@
 // The floor of the idle cost: a bare Qt window of labels, woken by the same
 // timers as the program (status 70 ms, scan 20 ms, poll and print requests
-// 500 ms), doing nothing when they fire. Run by bench/idle-cpu.sh.
+// 500 ms), doing nothing when they fire. With the argument "linked" the scan
+// timer runs at the watchdog's 70 ms, as the program's does once the
+// instrument answers. Run by bench/idle-cpu.sh.
+#include <QString>
 #include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
@@ -17,7 +20,8 @@ int main(int argc, char* argv[]) {
     window.setCentralWidget(client);
     window.resize(887, 641);
     window.show();
-    for (const int period : {70, 20, 500, 500}) {
+    const bool linked = argc > 1 && QString::fromLocal8Bit(argv[1]) == QStringLiteral("linked");
+    for (const int period : {70, linked ? 70 : 20, 500, 500}) {
         auto* timer = new QTimer(&window);
         QObject::connect(timer, &QTimer::timeout, [] {});
         timer->start(period);

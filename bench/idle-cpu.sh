@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The idle cost of the real program, window shown, under a virtual X server:
-# percent of one core and resident memory over SECONDS (default 30), beside a
-# bare Qt window woken by the same timers, scanning with no instrument, then
-# linked to travenor-sim and polling. ROUNDS (default 1) repeats the three in
-# turn, so a busy spell of the machine falls on all of them, and ends with
-# the mean of each.
+# percent of one core and resident memory over SECONDS (default 30), scanning
+# with no instrument, then linked to travenor-sim and polling, each beside a
+# bare Qt window woken by the timers the program runs in that state. ROUNDS
+# (default 1) repeats the four in turn, so a busy spell of the machine falls
+# on all of them, and ends with the mean of each.
 # Needs root for the linked part (the simulator's device is made
 # /dev/ttyUSB0, which the program counts as port 1).
 # Usage: bench/idle-cpu.sh [SECONDS] [BUILD] [ROUNDS]
@@ -53,8 +53,9 @@ measure() {  # label command...
 }
 
 for _ in $(seq "$rounds"); do
-  measure "bare Qt window, same timers" "$build/bench/travenor-bare-timers"
+  measure "bare Qt window, scanning timers" "$build/bench/travenor-bare-timers"
   measure "scanning, no instrument" "$build/travenor"
+  measure "bare Qt window, linked timers" "$build/bench/travenor-bare-timers" linked
   if [ "$(id -u)" -eq 0 ] && [ ! -e /dev/ttyUSB0 ]; then
     "$build/travenor-sim" --link /dev/ttyUSB0 >/dev/null &
     sim=$!
