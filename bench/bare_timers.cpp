@@ -3,11 +3,11 @@
 // 500 ms), doing nothing when they fire. With the argument "linked" the scan
 // timer runs at the watchdog's 70 ms, as the program's does once the
 // instrument answers. Run by bench/idle-cpu.sh.
-#include <QString>
 #include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMainWindow>
+#include <QString>
 #include <QTimer>
 
 int main(int argc, char* argv[]) {

@@ -1,5 +1,6 @@
 #include "session/LivePresenter.h"
 
+#include <optional>
 #include <string>
 
 #include "link/DecodedReply.h"
