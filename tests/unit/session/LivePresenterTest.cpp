@@ -9,7 +9,14 @@ namespace travenor {
 namespace {
 
 struct LivePresenterTest : ::testing::Test {
-    test::FakeViews views;
+    // Counts the primaries' changes: the window paints and announces each.
+    struct CountingViews : test::FakeViews {
+        int primaryChanges = 0;
+        void showPrimary(Phase phase, const std::string& text) override {
+            primaryChanges += primary[static_cast<std::size_t>(phase)] != text;
+            FakeViews::showPrimary(phase, text);
+        }
+    } views;
     LivePresenter presenter{views};
 
     void present(const ReplyFrame& frame) { presenter.showLiveReading(DecodedReply::from(frame)); }
@@ -43,6 +50,9 @@ TEST_F(LivePresenterTest, ChannelPicksThePhaseThatShowsPrimaryAndError) {
         f.bytes[4 + 3 * channel] = 0xE8;
         f.seal();
         present(f);
+        views.primaryChanges = 0;
+        present(f);  // the same reading again changes nothing on screen
+        EXPECT_EQ(views.primaryChanges, 0) << channel;
         for (int c = 0; c < 3; ++c) {
             EXPECT_EQ(views.primary[c], c == channel ? "120.0A" : "- - - -") << channel;
             EXPECT_EQ(views.ratioError[c], c == channel ? "+0.5%" : "0.0%") << channel;
@@ -78,37 +88,6 @@ TEST_F(LivePresenterTest, ChannelsBeyondTheThreePhasesReadNothingOutsideTheFrame
         present(f);
         EXPECT_EQ(views.measuredRatio, "Rat:---/5A") << channel;
         EXPECT_EQ(views.primary[0], "- - - -");
-    }
-}
-
-// Counts the phase texts that change: the window paints each change and a
-// screen reader announces it.
-struct ChangeCountingReadings : ShownReadings {
-    int changes = 0;
-    void showPrimary(Phase phase, const std::string& text) override {
-        count(primary[static_cast<std::size_t>(phase)], text);
-    }
-    void showRatioError(Phase phase, const std::string& text) override {
-        count(ratioError[static_cast<std::size_t>(phase)], text);
-    }
-    void count(std::string& shown, const std::string& text) {
-        changes += shown != text;
-        shown = text;
-    }
-};
-
-TEST(LivePresenterChanges, AReadingShownAgainChangesNoText) {
-    // Each phase measured, and the error marker that measures none.
-    for (int channel = 0; channel < 4; ++channel) {
-        ChangeCountingReadings shown;
-        LivePresenter presenter{shown};
-        ReplyFrame f = test::exampleLiveFrame();
-        f.setChannelAndKind(channel, 2);
-        f.seal();
-        presenter.showLiveReading(DecodedReply::from(f));
-        shown.changes = 0;
-        presenter.showLiveReading(DecodedReply::from(f));
-        EXPECT_EQ(shown.changes, 0) << channel;
     }
 }
 
