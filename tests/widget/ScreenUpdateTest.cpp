@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <utility>
 
 #include "support/AppFixture.h"
 #include "support/Frames.h"
@@ -62,19 +63,16 @@ TEST_F(ScreenUpdates, ThePacedBoxesShowTheLastTextAtTheNextPaint) {
 // A text the screen takes at once (the clock, the link's state) takes the
 // scan's waiting port with it; a text written again unchanged does not.
 TEST_F(ScreenUpdates, ATextShownAtOnceTakesTheWaitingOnesAlong) {
-    const struct {
-        Control id;
-        bool changes;
-    } cases[] = {
+    const std::pair<Control, bool> cases[] = {
         {Control::TimePanel, true}, {Control::Connection, true}, {Control::TimePanel, false}};
-    for (const auto& c : cases) {
+    for (const auto& [id, changes] : cases) {
         paint();
         const QString before = onScreen(window(), Control::PortBox);
         discovery();
-        const std::string now = t(c.id);
-        window().setText(c.id, c.changes ? now + "1" : now);
-        EXPECT_EQ(onScreen(window(), Control::PortBox) == before, !c.changes)
-            << static_cast<int>(c.id) << (c.changes ? " changed" : " unchanged");
+        const std::string now = t(id);
+        window().setText(id, changes ? now + "1" : now);
+        EXPECT_EQ(onScreen(window(), Control::PortBox) == before, !changes)
+            << static_cast<int>(id) << (changes ? " changed" : " unchanged");
     }
 }
 
