@@ -6,6 +6,7 @@
 #include <QSaveFile>
 #else
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +21,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 namespace travenor {
 
@@ -424,8 +426,17 @@ int StreamWait::exitCodeNow() {
 
 std::string writeStream(int fd, const std::string& bytes) {
     // A process stopped on a full pipe ends at once on a termination signal,
-    // as interrupted.
-    const StreamWait wait(130);
+    // as interrupted. A write that cannot stop (a short one, with room for
+    // it) is left to finish: the event loop then hears the signal and the
+    // command says what it was interrupted after.
+    std::optional<StreamWait> wait;
+#ifndef _WIN32
+    pollfd room{fd, POLLOUT, 0};
+    if (bytes.size() > PIPE_BUF || ::poll(&room, 1, 0) != 1 || room.revents != POLLOUT)
+        wait.emplace(130);
+#else
+    wait.emplace(130);
+#endif
     errno = 0;
     std::FILE* standard = fd == 1 ? stdout : fd == 2 ? stderr : nullptr;
     bool written = false;
